@@ -8,7 +8,7 @@
 
 #include "bench/bench_data.h"
 #include "bench/register.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 
 namespace bench {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "canvas/area_scaler.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/font_face.h"
-#include "canvas/jpeg_row_reader.h"
+#include "canvas/formats/jpeg_row_reader.h"
 #include "platform/gbk.h"
 
 namespace canvas {
@@ -45,73 +45,25 @@ std::u32string CodePoints(std::string_view utf8) {
 
 // How a picture's pixels look when drawn: 3 channels (RGB) or 4 (RGB
 // premultiplied by opacity, for pictures with a mask).
-int DrawChannels(const DecodedPicture& p) {
-  return (p.format == PictureFormat::Icon || p.format == PictureFormat::Cursor) ? 4 : 3;
-}
+int DrawChannels(const DecodedPicture& p) { return p.HasMask() ? 4 : 3; }
 
-// Fills `scratch` (or points into the picture) with source row y.
-const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_t* scratch,
-                            Rgb pcx1_zero, Rgb pcx1_one) {
+// Source row y as DrawChannels(p) channels, in `scratch` (width*4 bytes) or
+// inside the picture.
+const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel) {
+  if (!p.HasMask()) return p.RgbRow(y, scratch, bilevel);
   const auto w = static_cast<std::size_t>(p.width);
-  const auto row = static_cast<std::size_t>(y);
-  switch (p.format) {
-    case PictureFormat::Jpeg:
-    case PictureFormat::Bmp: return p.rgb.data() + row * w * 3;
-    case PictureFormat::Gif:
-    case PictureFormat::Pcx8: {
-      const std::uint8_t* idx = p.indices.data() + row * w;
-      for (std::size_t x = 0; x < w; ++x) {
-        const Rgb c = p.palette[idx[x]];
-        scratch[x * 3] = c.r;
-        scratch[x * 3 + 1] = c.g;
-        scratch[x * 3 + 2] = c.b;
-      }
-      return scratch;
-    }
-    case PictureFormat::Icon:
-    case PictureFormat::Cursor: {
-      const std::uint8_t* rgb = p.rgb.data() + row * w * 3;
-      const std::uint8_t* mask = p.mask.data() + row * w;
-      for (std::size_t x = 0; x < w; ++x) {
-        const bool opaque = mask[x] == 0;
-        scratch[x * 4] = opaque ? rgb[x * 3] : 0;
-        scratch[x * 4 + 1] = opaque ? rgb[x * 3 + 1] : 0;
-        scratch[x * 4 + 2] = opaque ? rgb[x * 3 + 2] : 0;
-        scratch[x * 4 + 3] = opaque ? 255 : 0;
-      }
-      return scratch;
-    }
-    case PictureFormat::Pcx1: {
-      const std::uint8_t* bits = p.bits.data() + row * p.BitRowStride();
-      for (std::size_t x = 0; x < w; ++x) {
-        const Rgb c = (bits[x >> 3] & (0x80u >> (x & 7))) ? pcx1_one : pcx1_zero;
-        scratch[x * 3] = c.r;
-        scratch[x * 3 + 1] = c.g;
-        scratch[x * 3 + 2] = c.b;
-      }
-      return scratch;
-    }
-    case PictureFormat::Unrecognised: break;
+  const std::uint8_t* rgb = p.RgbRow(y, scratch, bilevel);
+  const std::uint8_t* mask = p.MaskRow(y);
+  // A masked picture holds RGB, so `rgb` points into it, not into `scratch`.
+  for (std::size_t x = 0; x < w; ++x) {
+    const bool opaque = mask[x] == 0;
+    const std::uint8_t r = rgb[x * 3], g = rgb[x * 3 + 1], b = rgb[x * 3 + 2];
+    scratch[x * 4] = opaque ? r : 0;
+    scratch[x * 4 + 1] = opaque ? g : 0;
+    scratch[x * 4 + 2] = opaque ? b : 0;
+    scratch[x * 4 + 3] = opaque ? 255 : 0;
   }
-  std::fill(scratch, scratch + w * 3, std::uint8_t{0});
   return scratch;
-}
-
-// A picture is only drawn when its pixels are all there.
-bool Drawable(const DecodedPicture& p) {
-  if (p.width <= 0 || p.height <= 0) return false;
-  const auto n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-  switch (p.format) {
-    case PictureFormat::Jpeg:
-    case PictureFormat::Bmp: return p.rgb.size() >= n * 3;
-    case PictureFormat::Icon:
-    case PictureFormat::Cursor: return p.rgb.size() >= n * 3 && p.mask.size() >= n;
-    case PictureFormat::Gif:
-    case PictureFormat::Pcx8: return p.indices.size() >= n;
-    case PictureFormat::Pcx1: return p.bits.size() >= p.BitRowStride() * static_cast<std::size_t>(p.height);
-    case PictureFormat::Unrecognised: break;
-  }
-  return false;
 }
 
 }  // namespace
@@ -175,7 +127,7 @@ void CardCanvas::WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gb
 
 void CardCanvas::DrawPicture(const std::optional<DecodedPicture>& picture, std::int32_t x, std::int32_t y,
                              std::int32_t width, std::int32_t height) {
-  if (!picture || !Drawable(*picture)) return;
+  if (!picture || !picture->Complete()) return;
   if (width <= 0 || height <= 0 || width > kMaxTargetSize || height > kMaxTargetSize) return;
   BlendScaled(*picture, x, y, width, height, false, kWholeArea);
   Changed();
@@ -214,10 +166,10 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
                              std::int32_t height, bool as_background, Region clip) {
   const Region target = Intersect(Region{x, y, width, height}, clip);
   if (target.width == 0) return;
-  // A 1-bit PCX shows 0 white and 1 in the background colour as an avatar,
+  // A bilevel picture (1-bit PCX) shows 0 white and 1 in the background colour as an avatar,
   // but black and white as a background.
-  const Rgb zero = as_background ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
-  const Rgb one = as_background ? Rgb{255, 255, 255} : RgbFromColorRef(background_color_);
+  const BilevelColors bilevel = as_background ? BilevelColors{Rgb{0, 0, 0}, Rgb{255, 255, 255}}
+                                              : BilevelColors{Rgb{255, 255, 255}, RgbFromColorRef(background_color_)};
   const int channels = DrawChannels(picture);
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(picture.width) * 4);
 
@@ -244,12 +196,12 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
   if (width == picture.width && height == picture.height) {
     // Natural size: a plain copy of the rows that show.
     for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy)
-      put_row(cy - y, DrawRow(picture, cy - y, scratch.data(), zero, one));
+      put_row(cy - y, DrawRow(picture, cy - y, scratch.data(), bilevel));
     return;
   }
   ScaleByAreaAveraging(
       picture.width, picture.height, channels,
-      [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, zero, one); },
+      [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); },
       width, height, put_row);
 }
 
@@ -259,7 +211,7 @@ void CardCanvas::PaintBackground(Region region) {
   if (!background_bytes_.empty() && !decoded_background_) {
     decoded_background_ = DecodePicture(background_bytes_);
     // Bytes that are no picture are dropped, so later repaints don't retry.
-    if (!decoded_background_ || !Drawable(*decoded_background_)) {
+    if (!decoded_background_ || !decoded_background_->Complete()) {
       decoded_background_.reset();
       background_bytes_.clear();
     }

@@ -2,18 +2,63 @@
 
 namespace canvas {
 
-const char* PictureFormatName(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::Jpeg: return "Jpeg";
-    case PictureFormat::Bmp: return "Bmp";
-    case PictureFormat::Icon: return "Icon";
-    case PictureFormat::Cursor: return "Cursor";
-    case PictureFormat::Gif: return "Gif";
-    case PictureFormat::Pcx8: return "Pcx8";
-    case PictureFormat::Pcx1: return "Pcx1";
-    case PictureFormat::Unrecognised: break;
+bool DecodedPicture::Complete() const {
+  if (width <= 0 || height <= 0) return false;
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  switch (layout) {
+    case PixelLayout::Rgb: return rgb.size() == n * 3;
+    case PixelLayout::RgbMasked: return rgb.size() == n * 3 && mask.size() == n;
+    case PixelLayout::Indexed: return indices.size() == n;
+    case PixelLayout::Bilevel: return bits.size() == BitRowStride() * static_cast<std::size_t>(height);
   }
-  return "Unrecognised";
+  return false;
+}
+
+const std::uint8_t* DecodedPicture::RgbRow(std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel) const {
+  const auto w = static_cast<std::size_t>(width);
+  const auto row = static_cast<std::size_t>(y);
+  auto put = [scratch](std::size_t x, Rgb c) {
+    scratch[x * 3] = c.r;
+    scratch[x * 3 + 1] = c.g;
+    scratch[x * 3 + 2] = c.b;
+  };
+  switch (layout) {
+    case PixelLayout::Rgb:
+    case PixelLayout::RgbMasked: return rgb.data() + row * w * 3;
+    case PixelLayout::Indexed: {
+      const std::uint8_t* idx = indices.data() + row * w;
+      for (std::size_t x = 0; x < w; ++x) put(x, palette[idx[x]]);
+      return scratch;
+    }
+    case PixelLayout::Bilevel: {
+      const std::uint8_t* b = bits.data() + row * BitRowStride();
+      for (std::size_t x = 0; x < w; ++x) put(x, (b[x >> 3] & (0x80u >> (x & 7))) ? bilevel.one : bilevel.zero);
+      return scratch;
+    }
+  }
+  return scratch;
+}
+
+const std::uint8_t* DecodedPicture::MaskRow(std::int32_t y) const {
+  return mask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+}
+
+Rgb DecodedPicture::ColorAt(std::int32_t x, std::int32_t y, BilevelColors bilevel) const {
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  switch (layout) {
+    case PixelLayout::Rgb:
+    case PixelLayout::RgbMasked: return Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
+    case PixelLayout::Indexed: return palette[indices[i]];
+    case PixelLayout::Bilevel: {
+      const std::size_t byte = static_cast<std::size_t>(y) * BitRowStride() + static_cast<std::size_t>(x) / 8;
+      return ((bits[byte] >> (7 - x % 8)) & 1) ? bilevel.one : bilevel.zero;
+    }
+  }
+  return Rgb{};
+}
+
+bool DecodedPicture::TransparentAt(std::int32_t x, std::int32_t y) const {
+  return HasMask() && MaskRow(y)[x] != 0;
 }
 
 bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::int64_t bytes_per_pixel) {

@@ -1,8 +1,9 @@
 #pragma once
-// What a picture file turns into, for the canvas to draw.
+// What a picture file turns into, for the canvas to draw: pixels in one of a
+// few layouts. The file format it came from is only a label; drawing, the
+// command line and the tests go by the layout.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,8 +13,11 @@ namespace canvas {
 using PictureBytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
+// The file format a picture came from: a label for the command line and the
+// tests. Each value has its row in the table of canvas/formats/decode_picture.cpp.
 enum class PictureFormat { Jpeg, Bmp, Icon, Cursor, Gif, Pcx8, Pcx1, Unrecognised };
 
+// The format's name ("Jpeg", "Gif", ...), from that table.
 const char* PictureFormatName(PictureFormat format);
 
 struct Rgb {
@@ -21,13 +25,23 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// Content by format:
-//   Jpeg, Bmp:     rgb, width*height*3 bytes, top row first.
-//   Icon, Cursor:  rgb as above, plus mask (width*height, 1 = transparent).
-//   Gif, Pcx8:     indices (width*height) into palette.
-//   Pcx1:          bits, MSB first, each row padded to an even number of bytes.
+// How the pixels are held:
+//   Rgb:       rgb, width*height*3 bytes, top row first.
+//   RgbMasked: rgb as above, plus mask (width*height, 1 = transparent).
+//   Indexed:   indices (width*height) into palette.
+//   Bilevel:   bits, MSB first, each row padded to an even number of bytes;
+//              the two colours are chosen where the picture is shown.
+enum class PixelLayout { Rgb, RgbMasked, Indexed, Bilevel };
+
+// The colours a Bilevel picture's 0 and 1 bits show.
+struct BilevelColors {
+  Rgb zero{0, 0, 0};
+  Rgb one{255, 255, 255};
+};
+
 struct DecodedPicture {
-  PictureFormat format = PictureFormat::Unrecognised;
+  PictureFormat format = PictureFormat::Unrecognised;  // where it came from
+  PixelLayout layout = PixelLayout::Rgb;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<std::uint8_t> rgb;
@@ -36,7 +50,21 @@ struct DecodedPicture {
   std::array<Rgb, 256> palette{};
   std::vector<std::uint8_t> bits;
 
-  // Bytes per Pcx1 row.
+  // True when every pixel the layout needs is there, and nothing more.
+  bool Complete() const;
+  bool HasMask() const { return layout == PixelLayout::RgbMasked; }
+
+  // Row y (0 <= y < height) as width*3 bytes of RGB: a pointer into the
+  // picture where it holds RGB, else into `scratch` (width*3 bytes), filled.
+  // A mask plays no part; see MaskRow.
+  const std::uint8_t* RgbRow(std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel = {}) const;
+  // Row y of the mask (1 = transparent); only for a picture that HasMask().
+  const std::uint8_t* MaskRow(std::int32_t y) const;
+
+  Rgb ColorAt(std::int32_t x, std::int32_t y, BilevelColors bilevel = {}) const;
+  bool TransparentAt(std::int32_t x, std::int32_t y) const;
+
+  // Bytes per Bilevel row.
   std::size_t BitRowStride() const { return ((static_cast<std::size_t>(width) + 15) / 16) * 2; }
 };
 

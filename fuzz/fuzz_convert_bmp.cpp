@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "save/convert_to_jpeg.h"
 
 namespace {

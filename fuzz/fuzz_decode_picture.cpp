@@ -4,27 +4,14 @@
 #include <cstdint>
 
 #include "canvas/card_canvas.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 
 namespace {
 
 // A decoder that says "picture" must hand over every pixel the canvas reads;
 // otherwise the canvas would quietly draw nothing and hide the fault.
 bool WellFormed(const canvas::DecodedPicture& p, canvas::PictureFormat recognised) {
-  using canvas::PictureFormat;
-  if (p.format != recognised || p.width <= 0 || p.height <= 0) return false;
-  const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-  switch (p.format) {
-    case PictureFormat::Jpeg:
-    case PictureFormat::Bmp: return p.rgb.size() == n * 3;
-    case PictureFormat::Icon:
-    case PictureFormat::Cursor: return p.rgb.size() == n * 3 && p.mask.size() == n;
-    case PictureFormat::Gif:
-    case PictureFormat::Pcx8: return p.indices.size() == n;
-    case PictureFormat::Pcx1: return p.bits.size() == p.BitRowStride() * static_cast<std::size_t>(p.height);
-    case PictureFormat::Unrecognised: break;
-  }
-  return false;
+  return p.format == recognised && p.Complete();
 }
 
 }  // namespace

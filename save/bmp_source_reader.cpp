@@ -1,6 +1,6 @@
 // Reads 24-bit BMP files, in the info and core layouts, rows stored bottom-up
 // or top-down, each row padded to a multiple of 4 bytes.
-#include "canvas/byte_reader.h"
+#include "canvas/formats/byte_reader.h"
 #include "save/converter_picture.h"
 
 namespace save {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "tools/cli_options.h"
@@ -14,29 +14,20 @@ namespace {
 // The picture at its natural size as RGBA (alpha 0 where a mask makes it
 // transparent) or RGB.
 std::vector<std::uint8_t> ToRgbx(const canvas::DecodedPicture& p, bool& has_alpha) {
-  using canvas::PictureFormat;
-  has_alpha = p.format == PictureFormat::Icon || p.format == PictureFormat::Cursor;
-  const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+  has_alpha = p.HasMask();
+  const auto w = static_cast<std::size_t>(p.width);
   const std::size_t c = has_alpha ? 4 : 3;
-  std::vector<std::uint8_t> out(n * c);
-  for (std::size_t i = 0; i < n; ++i) {
-    canvas::Rgb px;
-    switch (p.format) {
-      case PictureFormat::Gif:
-      case PictureFormat::Pcx8: px = p.palette[p.indices[i]]; break;
-      case PictureFormat::Pcx1: {
-        const std::size_t x = i % static_cast<std::size_t>(p.width);
-        const std::size_t y = i / static_cast<std::size_t>(p.width);
-        const bool one = p.bits[y * p.BitRowStride() + x / 8] & (0x80u >> (x % 8));
-        px = one ? canvas::Rgb{255, 255, 255} : canvas::Rgb{0, 0, 0};
-        break;
-      }
-      default: px = canvas::Rgb{p.rgb[i * 3], p.rgb[i * 3 + 1], p.rgb[i * 3 + 2]};
+  std::vector<std::uint8_t> out(w * static_cast<std::size_t>(p.height) * c);
+  std::vector<std::uint8_t> scratch(w * 3);
+  for (std::int32_t y = 0; y < p.height; ++y) {
+    const std::uint8_t* rgb = p.RgbRow(y, scratch.data());
+    std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * w * c;
+    for (std::size_t x = 0; x < w; ++x, dst += c) {
+      dst[0] = rgb[x * 3];
+      dst[1] = rgb[x * 3 + 1];
+      dst[2] = rgb[x * 3 + 2];
+      if (has_alpha) dst[3] = p.MaskRow(y)[x] ? 0 : 255;
     }
-    out[i * c] = px.r;
-    out[i * c + 1] = px.g;
-    out[i * c + 2] = px.b;
-    if (has_alpha) out[i * c + 3] = p.mask[i] ? 0 : 255;
   }
   return out;
 }

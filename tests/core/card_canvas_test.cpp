@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/card_canvas.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "picture_builders.h"

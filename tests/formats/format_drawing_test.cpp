@@ -6,7 +6,7 @@
 
 #include "canvas/card_canvas.h"
 #include "canvas/color.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "format_samples.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 namespace canvas {
 void PrintTo(const Rgb& color, std::ostream* out) {
@@ -16,7 +17,6 @@ void PrintTo(const Rgb& color, std::ostream* out) {
 namespace format_tests {
 
 using canvas::DecodedPicture;
-using canvas::PictureFormat;
 using canvas::Rgb;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -72,23 +72,30 @@ Reference ReadReference(const std::string& name) {
   return ref;
 }
 
+namespace {
+// A picture that is not whole, or a point outside it, fails the test instead
+// of reading past the pixels.
+void CheckPoint(const DecodedPicture& p, int x, int y) {
+  if (!p.Complete() || x < 0 || y < 0 || x >= p.width || y >= p.height)
+    throw std::out_of_range("no such pixel in the picture");
+}
+}  // namespace
+
 Rgb ColorAt(const DecodedPicture& p, int x, int y) {
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
-  switch (p.format) {
-    case PictureFormat::Gif:
-    case PictureFormat::Pcx8: return p.palette[p.indices.at(i)];
-    case PictureFormat::Pcx1: return BitAt(p, x, y) ? kWhite : kBlack;
-    default: return Rgb{p.rgb.at(i * 3), p.rgb.at(i * 3 + 1), p.rgb.at(i * 3 + 2)};
-  }
+  CheckPoint(p, x, y);
+  return p.ColorAt(x, y);
 }
 
 bool TransparentAt(const DecodedPicture& p, int x, int y) {
-  return p.mask.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) != 0;
+  CheckPoint(p, x, y);
+  if (!p.HasMask()) throw std::out_of_range("the picture has no mask");
+  return p.TransparentAt(x, y);
 }
 
 bool BitAt(const DecodedPicture& p, int x, int y) {
-  const std::size_t byte = static_cast<std::size_t>(y) * p.BitRowStride() + static_cast<std::size_t>(x) / 8;
-  return (p.bits.at(byte) >> (7 - x % 8)) & 1;
+  CheckPoint(p, x, y);
+  if (p.layout != canvas::PixelLayout::Bilevel) throw std::out_of_range("the picture holds no bits");
+  return p.ColorAt(x, y, canvas::BilevelColors{kBlack, kWhite}) == kWhite;
 }
 
 std::vector<Rgb> AllColors(const DecodedPicture& p) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "format_samples.h"
 
 namespace {

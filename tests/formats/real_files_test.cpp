@@ -2,7 +2,7 @@
 // decode to the drawing they were made from.
 #include <gtest/gtest.h>
 
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "format_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
 #include "save/convert_to_jpeg.h"

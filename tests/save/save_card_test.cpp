@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "platform/files.h"
 #include "save/convert_to_jpeg.h"

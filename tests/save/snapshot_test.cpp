@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/area_scaler.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
 #include "save_test_support.h"

@@ -1,4 +1,4 @@
-#include "canvas/lzw_decoder.h"
+#include "canvas/formats/lzw_decoder.h"
 
 #include <bit>
 #include <cstring>

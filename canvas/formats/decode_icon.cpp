@@ -3,9 +3,9 @@
 // spot plays no part; cursors draw like icons.
 #include <vector>
 
-#include "canvas/byte_reader.h"
-#include "canvas/decode_icon_png.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/byte_reader.h"
+#include "canvas/formats/decode_icon_png.h"
+#include "canvas/formats/decode_picture.h"
 
 namespace canvas {
 namespace {
@@ -116,6 +116,7 @@ std::optional<DecodedPicture> DecodeIconBitmap(ByteSpan image, PictureFormat for
 
   DecodedPicture picture;
   picture.format = format;
+  picture.layout = PixelLayout::RgbMasked;
   picture.width = static_cast<std::int32_t>(w);
   picture.height = static_cast<std::int32_t>(h);
   picture.rgb.resize(cols * rows * 3);

@@ -1,5 +1,5 @@
-#include "canvas/byte_reader.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/byte_reader.h"
+#include "canvas/formats/decode_picture.h"
 
 namespace canvas {
 namespace {
@@ -88,6 +88,7 @@ std::optional<DecodedPicture> DecodeBmp(ByteSpan bytes) {
 
   DecodedPicture picture;
   picture.format = PictureFormat::Bmp;
+  picture.layout = PixelLayout::Rgb;
   picture.width = static_cast<std::int32_t>(width);
   picture.height = static_cast<std::int32_t>(height);
   picture.rgb.resize(w * h * 3);

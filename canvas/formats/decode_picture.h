@@ -1,4 +1,7 @@
 #pragma once
+// The picture formats the card reads, recognised by their first bytes. A new
+// format is a decoder file of its own plus one row in the table of
+// decode_picture.cpp.
 #include <optional>
 
 #include "canvas/picture.h"

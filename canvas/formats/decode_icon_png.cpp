@@ -1,4 +1,4 @@
-#include "canvas/decode_icon_png.h"
+#include "canvas/formats/decode_icon_png.h"
 
 #include <png.h>
 
@@ -94,6 +94,7 @@ std::optional<DecodedPicture> DecodeIconPng(ByteSpan bytes, PictureFormat format
 
   DecodedPicture picture;
   picture.format = format;
+  picture.layout = PixelLayout::RgbMasked;
   picture.width = static_cast<std::int32_t>(decoded.width);
   picture.height = static_cast<std::int32_t>(decoded.height);
   const std::size_t count = static_cast<std::size_t>(decoded.width) * decoded.height;

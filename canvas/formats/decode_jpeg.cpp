@@ -1,5 +1,5 @@
-#include "canvas/decode_picture.h"
-#include "canvas/jpeg_row_reader.h"
+#include "canvas/formats/decode_picture.h"
+#include "canvas/formats/jpeg_row_reader.h"
 
 namespace canvas {
 
@@ -8,6 +8,7 @@ std::optional<DecodedPicture> DecodeJpeg(ByteSpan bytes) {
   if (!reader) return std::nullopt;
   std::optional<DecodedPicture> picture(std::in_place);
   picture->format = PictureFormat::Jpeg;
+  picture->layout = PixelLayout::Rgb;
   picture->width = reader->Width();
   picture->height = reader->Height();
   const std::size_t stride = static_cast<std::size_t>(reader->Width()) * 3;

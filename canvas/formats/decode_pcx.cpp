@@ -8,8 +8,8 @@
 #endif
 #include <vector>
 
-#include "canvas/byte_reader.h"
-#include "canvas/decode_picture.h"
+#include "canvas/formats/byte_reader.h"
+#include "canvas/formats/decode_picture.h"
 
 namespace canvas {
 namespace {
@@ -212,6 +212,7 @@ std::optional<DecodedPicture> DecodePcx8(ByteReader& reader, const Header& heade
 
   DecodedPicture picture;
   picture.format = PictureFormat::Pcx8;
+  picture.layout = PixelLayout::Indexed;
   picture.width = static_cast<std::int32_t>(width);
   picture.height = static_cast<std::int32_t>(height);
   picture.indices.resize(width * height);
@@ -240,6 +241,7 @@ std::optional<DecodedPicture> DecodePcx1(ByteReader& reader, const Header& heade
   if (header.planes != 1) return std::nullopt;
   DecodedPicture picture;
   picture.format = PictureFormat::Pcx1;
+  picture.layout = PixelLayout::Bilevel;
   picture.width = static_cast<std::int32_t>(width);
   picture.height = static_cast<std::int32_t>(height);
   const std::size_t stride = picture.BitRowStride();

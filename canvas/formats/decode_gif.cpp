@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "canvas/byte_reader.h"
-#include "canvas/decode_picture.h"
-#include "canvas/lzw_decoder.h"
+#include "canvas/formats/byte_reader.h"
+#include "canvas/formats/decode_picture.h"
+#include "canvas/formats/lzw_decoder.h"
 
 namespace canvas {
 namespace {
@@ -139,6 +139,7 @@ std::optional<DecodedPicture> DecodeFirstImage(ByteReader& reader, const Screen&
 
   DecodedPicture picture;
   picture.format = PictureFormat::Gif;
+  picture.layout = PixelLayout::Indexed;
   picture.width = static_cast<std::int32_t>(screen.width);
   picture.height = static_cast<std::int32_t>(screen.height);
   picture.palette = local.present ? local.colors : screen.global.colors;

@@ -1,4 +1,4 @@
-#include "canvas/jpeg_row_reader.h"
+#include "canvas/formats/jpeg_row_reader.h"
 
 #include <csetjmp>
 #include <cstdio>
