@@ -14,7 +14,7 @@ namespace bench {
 namespace {
 
 // A decoder that gets the picture wrong must not post a time.
-bool SameIndices(const std::optional<canvas::DecodedPicture>& p) {
+bool SameIndices(const canvas::DecodeResult& p) {
   return p && p->width == kLargeSide && p->height == kLargeSide && p->indices == Data().large_indices;
 }
 

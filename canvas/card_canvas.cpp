@@ -125,12 +125,17 @@ void CardCanvas::WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gb
   Changed();
 }
 
-void CardCanvas::DrawPicture(const std::optional<DecodedPicture>& picture, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height) {
-  if (!picture || !picture->Complete()) return;
+void CardCanvas::DrawPicture(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+  if (!picture.Complete()) return;
   if (width <= 0 || height <= 0 || width > kMaxTargetSize || height > kMaxTargetSize) return;
-  BlendScaled(*picture, x, y, width, height, false, kWholeArea);
+  BlendScaled(picture, x, y, width, height, false, kWholeArea);
   Changed();
+}
+
+void CardCanvas::DrawPicture(const DecodeResult& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+  if (picture) DrawPicture(*picture, x, y, width, height);
 }
 
 void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -209,12 +214,12 @@ void CardCanvas::PaintBackground(Region region) {
   const Region area = Intersect(region, kWholeArea);
   if (area.width == 0) return;
   if (!background_bytes_.empty() && !decoded_background_) {
-    decoded_background_ = DecodePicture(background_bytes_);
+    DecodeResult decoded = DecodePicture(background_bytes_);
     // Bytes that are no picture are dropped, so later repaints don't retry.
-    if (!decoded_background_ || !decoded_background_->Complete()) {
-      decoded_background_.reset();
+    if (decoded && decoded->Complete())
+      decoded_background_ = std::move(*decoded);
+    else
       background_bytes_.clear();
-    }
   }
   // Tiles of an opaque picture cover the whole area; the colour shows only
   // without one, or through a picture's transparent pixels.

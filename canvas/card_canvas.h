@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas/color.h"
+#include "canvas/formats/decode_result.h"
 #include "canvas/picture.h"
 
 namespace canvas {
@@ -33,8 +34,12 @@ class CardCanvas {
   void SetFontSize(std::int32_t points);
   void SetTextColor(ColorRef color);
   void WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gbk_text);
-  void DrawPicture(const std::optional<DecodedPicture>& picture, std::int32_t x, std::int32_t y,
-                   std::int32_t width, std::int32_t height);
+  // Scales the picture into the rectangle; a picture that is not whole, or
+  // a failed decoding, draws nothing.
+  void DrawPicture(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                   std::int32_t height);
+  void DrawPicture(const DecodeResult& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                   std::int32_t height);
   // Decodes `bytes` and draws the picture as DrawPicture(DecodePicture(bytes))
   // would. A JPEG goes from the decoder into the scaler row by row, so its
   // decoded picture is never held whole; one that fails part-way draws nothing.

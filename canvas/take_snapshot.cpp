@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "canvas/area_scaler.h"
+#include "canvas/formats/dib.h"
 
 namespace canvas {
 namespace {
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize;
+constexpr std::uint32_t kPixelDataOffset = dib::kFileHeaderSize + dib::kInfoHeaderSize;
 constexpr std::int32_t kMinPercent = 10;
 
 // 0 keeps the source size, positive is pixels, -p is p percent (10 at least).
@@ -37,7 +36,7 @@ PictureBytes TakeSnapshot(const CardCanvas& canvas, std::int32_t width, std::int
   const std::int64_t out_width = OutputSize(width, source_width);
   const std::int64_t out_height = OutputSize(height, source_height);
   if (out_width <= 0 || out_height <= 0) return {};
-  const std::int64_t stride = (out_width * 3 + 3) / 4 * 4;
+  const auto stride = static_cast<std::int64_t>(dib::RowStride(static_cast<std::size_t>(out_width), 24));
   if (!PictureSizeAllowed(out_width, out_height, 3) || stride * out_height > 0x7FFFFFFF - kPixelDataOffset)
     return {};
   const auto image_size = static_cast<std::uint32_t>(stride * out_height);
@@ -48,7 +47,7 @@ PictureBytes TakeSnapshot(const CardCanvas& canvas, std::int32_t width, std::int
   h[1] = 'M';
   PutLe32(h + 2, kPixelDataOffset + image_size);
   PutLe32(h + 10, kPixelDataOffset);
-  PutLe32(h + 14, kInfoHeaderSize);
+  PutLe32(h + 14, dib::kInfoHeaderSize);
   PutLe32(h + 18, static_cast<std::uint32_t>(out_width));
   PutLe32(h + 22, static_cast<std::uint32_t>(out_height));  // positive: rows bottom-up
   PutLe16(h + 26, 1);
@@ -57,13 +56,9 @@ PictureBytes TakeSnapshot(const CardCanvas& canvas, std::int32_t width, std::int
 
   // Row y of the picture goes to stored row (height - 1 - y), as blue, green, red.
   auto store_row = [&](std::int32_t y, const std::uint8_t* rgb) {
-    std::uint8_t* dst = bmp.data() + kPixelDataOffset +
-                        static_cast<std::size_t>(out_height - 1 - y) * static_cast<std::size_t>(stride);
-    for (std::int64_t x = 0; x < out_width; ++x, rgb += 3, dst += 3) {
-      dst[0] = rgb[2];
-      dst[1] = rgb[1];
-      dst[2] = rgb[0];
-    }
+    const std::size_t k = dib::PictureRow(static_cast<std::size_t>(y), static_cast<std::size_t>(out_height), false);
+    std::uint8_t* dst = bmp.data() + kPixelDataOffset + k * static_cast<std::size_t>(stride);
+    dib::RgbToStoredRow(rgb, static_cast<std::size_t>(out_width), dst);
   };
   const std::uint8_t* pixels = canvas.Pixels();
   const std::size_t source_row = static_cast<std::size_t>(source_width) * 3;

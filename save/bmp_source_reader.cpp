@@ -1,6 +1,7 @@
 // Reads 24-bit BMP files, in the info and core layouts, rows stored bottom-up
 // or top-down, each row padded to a multiple of 4 bytes.
 #include "canvas/formats/byte_reader.h"
+#include "canvas/formats/dib.h"
 #include "save/converter_picture.h"
 
 namespace save {
@@ -103,14 +104,9 @@ ReadOutcome ReadBmpSource(canvas::ByteSpan bytes, ConverterPicture& picture) {
   for (std::int64_t k = 0; k < layout.height; ++k) {
     auto stored = file.ReadBytes(static_cast<std::size_t>(stride));
     if (!stored) return ReadOutcome::DecodeFailed;
-    const std::int64_t y = layout.bottom_up ? layout.height - 1 - k : k;
-    std::uint8_t* dst = picture.pixels.data() + static_cast<std::size_t>(y) * width * 3;
-    const std::uint8_t* src = stored->data();
-    for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
-      dst[0] = src[2];  // stored blue, green, red
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
+    const std::size_t y = canvas::dib::PictureRow(static_cast<std::size_t>(k), static_cast<std::size_t>(layout.height),
+                                                  !layout.bottom_up);
+    canvas::dib::RowToRgb(stored->data(), width, 24, canvas::dib::ColorTable{}, picture.pixels.data() + y * width * 3);
   }
   return ReadOutcome::Decoded;
 }

@@ -1,30 +1,14 @@
 // Encodes a picture as a JFIF baseline JPEG with libjpeg, into memory.
-#include <csetjmp>
-#include <cstdio>
 #include <new>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
+
+#include "canvas/formats/jpeg_errors.h"
+// jerror.h comes after jpeglib.h, which jpeg_errors.h includes.
 #include <jerror.h>
 
 #include "save/converter_picture.h"
 
 namespace save {
 namespace {
-
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-// The library's message is formatted, as libjpeg expects of an error exit,
-// and dropped: the caller learns of the failure from the result alone.
-[[noreturn]] void JumpToEncoder(j_common_ptr cinfo) {
-  char message[JMSG_LENGTH_MAX];
-  (*cinfo->err->format_message)(cinfo, message);
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void IgnoreMessage(j_common_ptr, int) {}
 
 // Collects the coded bytes in the caller's vector, a chunk at a time.
 struct VectorDestination {
@@ -74,11 +58,9 @@ bool EncodeJpeg(const ConverterPicture& picture, const JpegSettings& settings, s
   if (picture.channels != components || picture.width < 1 || picture.height < 1) return false;
   out.clear();
   jpeg_compress_struct cinfo{};
-  ErrorManager errors{};
+  canvas::JpegErrorManager errors{};
   VectorDestination destination{};
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = JumpToEncoder;
-  errors.base.emit_message = IgnoreMessage;
+  cinfo.err = canvas::UseJpegErrorManager(errors);
   if (setjmp(errors.jump)) {
     jpeg_destroy_compress(&cinfo);
     return false;

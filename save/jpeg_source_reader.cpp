@@ -1,39 +1,18 @@
 // Reads JPEG files through libjpeg: those that decode to gray or RGB.
-#include <csetjmp>
-#include <cstdio>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
+#include "canvas/formats/jpeg_errors.h"
 #include "save/converter_picture.h"
 
 namespace save {
-namespace {
-
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JumpToReader(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-// Warnings about damaged data are not errors: decoding goes on.
-void IgnoreMessage(j_common_ptr, int) {}
-
-}  // namespace
 
 // Nothing with a destructor lives in this frame: an error jumps back to the
 // setjmp below over libjpeg's frames. The picture is the caller's.
 ReadOutcome ReadJpegSource(canvas::ByteSpan file, ConverterPicture& picture) {
   if (file.size() < 2 || file[0] != 0xFF || file[1] != 0xD8) return ReadOutcome::NotAccepted;
   jpeg_decompress_struct cinfo{};
-  ErrorManager errors{};
+  canvas::JpegErrorManager errors{};
   // Set between setjmp and a possible longjmp, so it must stay in memory.
   volatile bool accepted = false;
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = JumpToReader;
-  errors.base.emit_message = IgnoreMessage;
+  cinfo.err = canvas::UseJpegErrorManager(errors);
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return accepted ? ReadOutcome::DecodeFailed : ReadOutcome::NotAccepted;

@@ -121,21 +121,22 @@ struct Screen {
   std::uint8_t background_index = 0;
 };
 
-std::optional<DecodedPicture> DecodeFirstImage(ByteReader& reader, const Screen& screen) {
+DecodeResult DecodeFirstImage(ByteReader& reader, const Screen& screen) {
   const auto left = reader.ReadLe16();
   const auto top = reader.ReadLe16();
   const auto width = reader.ReadLe16();
   const auto height = reader.ReadLe16();
   const auto flags = reader.ReadU8();
-  if (!left || !top || !width || !height || !flags) return std::nullopt;
+  if (!left || !top || !width || !height || !flags) return DecodeFailure{"GIF: image descriptor cut short"};
 
   ColorTable local;
-  if ((*flags & kColorTableFlag) && !ReadColorTable(reader, *flags, local)) return std::nullopt;
+  if ((*flags & kColorTableFlag) && !ReadColorTable(reader, *flags, local))
+    return DecodeFailure{"GIF: local colour table cut short"};
   const auto code_size = reader.ReadU8();
-  if (!code_size) return std::nullopt;
+  if (!code_size) return DecodeFailure{"GIF: image data missing"};
   const std::vector<std::uint8_t> codes = JoinSubBlocks(reader);
   auto lzw = LzwDecoder::Create(*code_size, codes);
-  if (!lzw) return std::nullopt;
+  if (!lzw) return DecodeFailure{"GIF: LZW code size out of range"};
 
   DecodedPicture picture;
   picture.format = PictureFormat::Gif;
@@ -170,34 +171,36 @@ std::optional<DecodedPicture> DecodeFirstImage(ByteReader& reader, const Screen&
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeGif(ByteSpan bytes) {
-  if (bytes.size() < kMinFileSize) return std::nullopt;
+DecodeResult DecodeGif(ByteSpan bytes) {
+  if (bytes.size() < kMinFileSize) return DecodeFailure{"GIF: file too short"};
   ByteReader reader(bytes);
   Screen screen;
-  if (!reader.Skip(kSignatureSize)) return std::nullopt;
+  reader.Skip(kSignatureSize);
   const auto width = reader.ReadLe16();
   const auto height = reader.ReadLe16();
   const auto flags = reader.ReadU8();
   const auto background_index = reader.ReadU8();
   const auto aspect_ratio = reader.ReadU8();
-  if (!width || !height || !flags || !background_index || !aspect_ratio) return std::nullopt;
-  if (!PictureSizeAllowed(*width, *height, 1)) return std::nullopt;
+  if (!width || !height || !flags || !background_index || !aspect_ratio)
+    return DecodeFailure{"GIF: screen descriptor cut short"};
+  if (!PictureSizeAllowed(*width, *height, 1)) return DecodeFailure{"GIF: screen size zero or too large"};
   screen.width = *width;
   screen.height = *height;
   screen.background_index = *background_index;
 
   if (*flags & kColorTableFlag) {
     // The table must leave at least one byte after it.
-    if (kHeaderSize + ColorTableBytes(*flags) >= bytes.size()) return std::nullopt;
-    if (!ReadColorTable(reader, *flags, screen.global)) return std::nullopt;
+    if (kHeaderSize + ColorTableBytes(*flags) >= bytes.size() || !ReadColorTable(reader, *flags, screen.global))
+      return DecodeFailure{"GIF: global colour table cut short"};
   }
 
   for (;;) {
     const auto block = reader.ReadU8();
-    if (!block) return std::nullopt;  // no image before the end of the data
+    if (!block) return DecodeFailure{"GIF: no image before the end of the data"};
     if (*block == kImageSeparator) return DecodeFirstImage(reader, screen);
     // The trailer, a stray zero or anything unknown before an image: nothing to show.
-    if (*block != kExtensionIntroducer || !SkipExtension(reader)) return std::nullopt;
+    if (*block != kExtensionIntroducer) return DecodeFailure{"GIF: no image before the trailer or an unknown block"};
+    if (!SkipExtension(reader)) return DecodeFailure{"GIF: extension damaged or of an unknown kind"};
   }
 }
 

@@ -1,11 +1,13 @@
 // Icon and cursor files: one entry is chosen from the directory, and its image
 // (a bitmap with an AND mask, or a PNG) becomes the picture. A cursor's hot
 // spot plays no part; cursors draw like icons.
+#include <cstring>
 #include <vector>
 
 #include "canvas/formats/byte_reader.h"
-#include "canvas/formats/decode_icon_png.h"
 #include "canvas/formats/decode_picture.h"
+#include "canvas/formats/dib.h"
+#include "canvas/formats/png_reader.h"
 
 namespace canvas {
 namespace {
@@ -17,8 +19,6 @@ constexpr std::size_t kEntrySize = 16;
 constexpr std::uint8_t kPreferredWidth = 32;
 constexpr std::uint8_t kPreferredMinColors = 16;
 
-constexpr std::uint32_t kMinInfoHeaderSize = 40;
-constexpr std::uint32_t kUncompressed = 0;
 
 struct Entry {
   std::uint8_t width = 0;
@@ -65,12 +65,39 @@ std::optional<Entry> ChooseEntry(ByteReader& reader, std::uint16_t count) {
   return chosen ? chosen : last;
 }
 
-bool SupportedBitCount(std::uint16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
+// A PNG icon image at its own size; pixels less than half opaque are
+// transparent in the mask, which has one bit.
+DecodeResult DecodeIconPng(ByteSpan image, PictureFormat format) {
+  constexpr std::uint8_t kMaskThreshold = 0x80;
+  constexpr std::size_t kRgbaBytes = 4;
+  PngReader png(image);
+  if (!png.Opened()) return DecodeFailure{"ICO: PNG image header unreadable"};
+  if (!PictureSizeAllowed(png.Width(), png.Height(), kRgbaBytes)) return DecodeFailure{"ICO: PNG image too large"};
+  const std::size_t count = std::size_t{png.Width()} * png.Height();
+  std::vector<std::uint8_t> rgba(count * kRgbaBytes);
+  if (!png.Read(PngReader::Pixels::Rgba, rgba.data())) return DecodeFailure{"ICO: PNG image data damaged"};
+
+  DecodedPicture picture;
+  picture.format = format;
+  picture.layout = PixelLayout::RgbMasked;
+  picture.width = static_cast<std::int32_t>(png.Width());
+  picture.height = static_cast<std::int32_t>(png.Height());
+  picture.mask.resize(count);
+  // Pack RGBA down to RGB inside the same buffer: no second full-size copy.
+  std::uint8_t* pixels = rgba.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    picture.mask[i] = pixels[i * kRgbaBytes + 3] < kMaskThreshold ? 1 : 0;
+    std::memmove(pixels + i * 3, pixels + i * kRgbaBytes, 3);
+  }
+  rgba.resize(count * 3);
+  picture.rgb = std::move(rgba);
+  return picture;
+}
 
 // A bitmap icon image: information header, colour table (8 bits and fewer),
 // colour rows, then the 1-bit AND mask rows; both kinds of rows bottom-up and
 // padded to 4 bytes.
-std::optional<DecodedPicture> DecodeIconBitmap(ByteSpan image, PictureFormat format) {
+DecodeResult DecodeIconBitmap(ByteSpan image, PictureFormat format) {
   ByteReader reader(image);
   const auto header_size = reader.ReadLe32();
   const auto width = reader.ReadLeS32();
@@ -85,34 +112,28 @@ std::optional<DecodedPicture> DecodeIconBitmap(ByteSpan image, PictureFormat for
   const auto colors_important = reader.ReadLe32();
   if (!header_size || !width || !double_height || !planes || !bits || !compression || !image_bytes ||
       !x_resolution || !y_resolution || !colors_used || !colors_important)
-    return std::nullopt;
-  if (*header_size < kMinInfoHeaderSize || !reader.Seek(*header_size)) return std::nullopt;
-  if (*compression != kUncompressed || !SupportedBitCount(*bits)) return std::nullopt;
+    return DecodeFailure{"ICO: image header cut short"};
+  if (*header_size < dib::kInfoHeaderSize || !reader.Seek(*header_size))
+    return DecodeFailure{"ICO: image header size out of range"};
+  if (*compression != dib::kUncompressed) return DecodeFailure{"ICO: compressed images are not supported"};
+  if (!dib::SupportedBitCount(*bits)) return DecodeFailure{"ICO: unsupported bits per pixel"};
 
   const std::int64_t w = *width;
   const std::int64_t h = *double_height / 2;
-  if (!PictureSizeAllowed(w, h, 4)) return std::nullopt;  // colour and mask
+  if (!PictureSizeAllowed(w, h, 4)) return DecodeFailure{"ICO: image size zero or too large"};  // colour and mask
 
-  std::array<Rgb, 256> table{};
-  std::size_t table_entries = 0;
-  if (*bits <= 8) {
-    const std::uint64_t entries = *colors_used != 0 ? *colors_used : (1u << *bits);
-    if (entries > reader.Remaining() / 4) return std::nullopt;
-    for (std::uint64_t i = 0; i < entries; ++i) {
-      const auto entry = *reader.ReadBytes(4);  // blue, green, red, reserved
-      if (i < table.size()) table[i] = Rgb{entry[2], entry[1], entry[0]};
-    }
-    table_entries = static_cast<std::size_t>(std::min<std::uint64_t>(entries, table.size()));
-  }
+  dib::ColorTable table;
+  if (*bits <= 8 && !dib::ReadColorTable(reader, *bits, *colors_used, table))
+    return DecodeFailure{"ICO: colour table cut short"};
 
   const auto cols = static_cast<std::size_t>(w);
   const auto rows = static_cast<std::size_t>(h);
-  const std::size_t color_stride = (cols * *bits + 31) / 32 * 4;
-  const std::size_t mask_stride = (cols + 31) / 32 * 4;
+  const std::size_t color_stride = dib::RowStride(cols, *bits);
+  const std::size_t mask_stride = dib::RowStride(cols, 1);
   // Both below 2^16 x 2^18 bytes: no overflow in 64 bits.
   const auto color_rows = reader.ReadBytes(color_stride * rows);
   const auto mask_rows = color_rows ? reader.ReadBytes(mask_stride * rows) : std::nullopt;
-  if (!mask_rows) return std::nullopt;
+  if (!mask_rows) return DecodeFailure{"ICO: image rows cut short"};
 
   DecodedPicture picture;
   picture.format = format;
@@ -122,46 +143,30 @@ std::optional<DecodedPicture> DecodeIconBitmap(ByteSpan image, PictureFormat for
   picture.rgb.resize(cols * rows * 3);
   picture.mask.resize(cols * rows);
   for (std::size_t k = 0; k < rows; ++k) {
-    const std::size_t y = rows - 1 - k;
-    const std::uint8_t* src = color_rows->data() + k * color_stride;
+    const std::size_t y = dib::PictureRow(k, rows, false);
+    dib::RowToRgb(color_rows->data() + k * color_stride, cols, *bits, table, picture.rgb.data() + y * cols * 3);
     const std::uint8_t* mask = mask_rows->data() + k * mask_stride;
-    std::uint8_t* dst = picture.rgb.data() + y * cols * 3;
-    for (std::size_t x = 0; x < cols; ++x, dst += 3) {
-      Rgb c;
-      if (*bits >= 24) {
-        const std::uint8_t* p = src + x * (*bits / 8u);  // blue, green, red (and alpha, unused)
-        c = Rgb{p[2], p[1], p[0]};
-      } else {
-        const unsigned per_byte = 8u / *bits;
-        const unsigned shift = (per_byte - 1u - static_cast<unsigned>(x % per_byte)) * *bits;
-        const unsigned index = (src[x / per_byte] >> shift) & ((1u << *bits) - 1u);
-        // Indices past the table show black.
-        if (index < table_entries) c = table[index];
-      }
-      dst[0] = c.r;
-      dst[1] = c.g;
-      dst[2] = c.b;
-      picture.mask[y * cols + x] = (mask[x / 8] >> (7 - x % 8)) & 1u;
-    }
+    for (std::size_t x = 0; x < cols; ++x) picture.mask[y * cols + x] = (mask[x / 8] >> (7 - x % 8)) & 1u;
   }
   return picture;
 }
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeIcon(ByteSpan bytes, PictureFormat format) {
-  if (format != PictureFormat::Icon && format != PictureFormat::Cursor) return std::nullopt;
+DecodeResult DecodeIcon(ByteSpan bytes, PictureFormat format) {
+  if (format != PictureFormat::Icon && format != PictureFormat::Cursor)
+    return DecodeFailure{"ICO: asked for neither an icon nor a cursor"};
   ByteReader reader(bytes);
   const auto reserved = reader.ReadLe16();
   const auto type = reader.ReadLe16();
   const auto count = reader.ReadLe16();
-  if (!reserved || !type || !count || *count == 0) return std::nullopt;
+  if (!reserved || !type || !count || *count == 0) return DecodeFailure{"ICO: directory header cut short or empty"};
 
   const std::optional<Entry> entry = ChooseEntry(reader, *count);
-  if (!entry) return std::nullopt;
+  if (!entry) return DecodeFailure{"ICO: directory cut short"};
   const auto image = reader.SubReader(entry->image_offset, entry->image_size);
-  if (!image) return std::nullopt;
-  if (IsPngData(image->Data())) return DecodeIconPng(image->Data(), format);
+  if (!image) return DecodeFailure{"ICO: image lies outside the file"};
+  if (PngReader::HasSignature(image->Data())) return DecodeIconPng(image->Data(), format);
   return DecodeIconBitmap(image->Data(), format);
 }
 

@@ -201,14 +201,15 @@ class RunLengthReader {
 // spares allocating for a header that claims far more than the file holds.
 bool CouldHold(std::size_t remaining, std::size_t needed) { return needed / kLongestRun <= remaining; }
 
-std::optional<DecodedPicture> DecodePcx8(ByteReader& reader, const Header& header, std::size_t width,
-                                         std::size_t height) {
+DecodeResult DecodePcx8(ByteReader& reader, const Header& header, std::size_t width, std::size_t height) {
   // Several planes would be true colour, which this picture kind cannot hold;
   // rows shorter than the picture would leave pixels without an index.
-  if (header.planes != 1 || header.bytes_per_line < width) return std::nullopt;
+  if (header.planes != 1) return DecodeFailure{"PCX: 8-bit files with several planes are not supported"};
+  if (header.bytes_per_line < width) return DecodeFailure{"PCX: bytes per line shorter than the width"};
   if (!PictureSizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), 1))
-    return std::nullopt;
-  if (!CouldHold(reader.Remaining(), std::size_t{header.bytes_per_line} * height)) return std::nullopt;
+    return DecodeFailure{"PCX: picture too large"};
+  if (!CouldHold(reader.Remaining(), std::size_t{header.bytes_per_line} * height))
+    return DecodeFailure{"PCX: file too short for the picture it claims"};
 
   DecodedPicture picture;
   picture.format = PictureFormat::Pcx8;
@@ -219,26 +220,25 @@ std::optional<DecodedPicture> DecodePcx8(ByteReader& reader, const Header& heade
   RunLengthReader runs(reader);
   if (header.bytes_per_line == width) {
     // The rows follow each other in the picture as in the stream: one go.
-    if (!runs.Fill(picture.indices)) return std::nullopt;
+    if (!runs.Fill(picture.indices)) return DecodeFailure{"PCX: image data cut short"};
   }
   // Otherwise each row straight into the picture, the bytes past the width dropped.
   std::vector<std::uint8_t> beyond_width(header.bytes_per_line - width);
   for (std::size_t y = 0; header.bytes_per_line != width && y < height; ++y) {
     if (!runs.Fill(std::span(picture.indices).subspan(y * width, width)) || !runs.Fill(beyond_width))
-      return std::nullopt;
+      return DecodeFailure{"PCX: image data cut short"};
   }
   // The palette follows the image data directly; without it there are no colours.
   const auto marker = reader.ReadU8();
   const auto palette = reader.ReadBytes(kPaletteBytes);
-  if (!marker || *marker != kPaletteMarker || !palette) return std::nullopt;
+  if (!marker || *marker != kPaletteMarker || !palette) return DecodeFailure{"PCX: palette missing after the image data"};
   for (std::size_t i = 0; i < picture.palette.size(); ++i)
     picture.palette[i] = Rgb{(*palette)[i * 3], (*palette)[i * 3 + 1], (*palette)[i * 3 + 2]};
   return picture;
 }
 
-std::optional<DecodedPicture> DecodePcx1(ByteReader& reader, const Header& header, std::size_t width,
-                                         std::size_t height) {
-  if (header.planes != 1) return std::nullopt;
+DecodeResult DecodePcx1(ByteReader& reader, const Header& header, std::size_t width, std::size_t height) {
+  if (header.planes != 1) return DecodeFailure{"PCX: 1-bit files with several planes are not supported"};
   DecodedPicture picture;
   picture.format = PictureFormat::Pcx1;
   picture.layout = PixelLayout::Bilevel;
@@ -246,34 +246,39 @@ std::optional<DecodedPicture> DecodePcx1(ByteReader& reader, const Header& heade
   picture.height = static_cast<std::int32_t>(height);
   const std::size_t stride = picture.BitRowStride();
   if (!PictureSizeAllowed(static_cast<std::int64_t>(stride), static_cast<std::int64_t>(height), 1))
-    return std::nullopt;
+    return DecodeFailure{"PCX: picture too large"};
   // A row holds just enough bytes for its pixels; bytes per line is not used.
   const std::size_t row_bytes = (width + 7) / 8;
-  if (!CouldHold(reader.Remaining(), row_bytes * height)) return std::nullopt;
+  if (!CouldHold(reader.Remaining(), row_bytes * height))
+    return DecodeFailure{"PCX: file too short for the picture it claims"};
 
   picture.bits.resize(stride * height);
   RunLengthReader runs(reader);
   for (std::size_t y = 0; y < height; ++y) {
-    if (!runs.Fill(std::span(picture.bits).subspan(y * stride, row_bytes))) return std::nullopt;
+    if (!runs.Fill(std::span(picture.bits).subspan(y * stride, row_bytes)))
+      return DecodeFailure{"PCX: image data cut short"};
   }
   return picture;
 }
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePcx(ByteSpan bytes, PictureFormat format) {
-  if (bytes.size() <= kHeaderSize) return std::nullopt;
+DecodeResult DecodePcx(ByteSpan bytes, PictureFormat format) {
+  if (bytes.size() <= kHeaderSize) return DecodeFailure{"PCX: file too short"};
   ByteReader reader(bytes);
   const std::optional<Header> header = ReadHeader(reader);
-  if (!header || header->encoding != kRunLengthEncoding || header->version > kMaxVersion) return std::nullopt;
-  if (header->x_max < header->x_min || header->y_max < header->y_min) return std::nullopt;
+  if (!header) return DecodeFailure{"PCX: not a PCX header"};
+  if (header->encoding != kRunLengthEncoding) return DecodeFailure{"PCX: unknown encoding"};
+  if (header->version > kMaxVersion) return DecodeFailure{"PCX: unknown version"};
+  if (header->x_max < header->x_min || header->y_max < header->y_min)
+    return DecodeFailure{"PCX: window ends before it starts"};
   const std::size_t width = std::size_t{header->x_max} - header->x_min + 1;
   const std::size_t height = std::size_t{header->y_max} - header->y_min + 1;
-  if (!reader.Seek(kHeaderSize)) return std::nullopt;
+  reader.Seek(kHeaderSize);  // the file is longer than the header
 
   if (header->bits_per_pixel == 8 && format == PictureFormat::Pcx8) return DecodePcx8(reader, *header, width, height);
   if (header->bits_per_pixel == 1 && format == PictureFormat::Pcx1) return DecodePcx1(reader, *header, width, height);
-  return std::nullopt;
+  return DecodeFailure{"PCX: bits per pixel do not match the kind"};
 }
 
 }  // namespace canvas

@@ -11,7 +11,7 @@ struct Kind {
   const char* name;
   // Looks at the first kSniffSize bytes only.
   bool (*matches)(ByteSpan head);
-  std::optional<DecodedPicture> (*decode)(ByteSpan bytes);
+  DecodeResult (*decode)(ByteSpan bytes);
 };
 
 unsigned Word(ByteSpan b, std::size_t offset) { return b[offset] | (b[offset + 1] << 8); }
@@ -57,9 +57,10 @@ PictureFormat IdentifyPictureFormat(ByteSpan bytes) {
   return kind ? kind->format : PictureFormat::Unrecognised;
 }
 
-std::optional<DecodedPicture> DecodePicture(ByteSpan bytes) {
+DecodeResult DecodePicture(ByteSpan bytes) {
+  if (bytes.empty()) return DecodeFailure{"no data"};
   const Kind* kind = KindOf(bytes);
-  if (!kind) return std::nullopt;
+  if (!kind) return DecodeFailure{"not a picture of a known kind"};
   return kind->decode(bytes);
 }
 

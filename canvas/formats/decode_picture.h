@@ -2,8 +2,7 @@
 // The picture formats the card reads, recognised by their first bytes. A new
 // format is a decoder file of its own plus one row in the table of
 // decode_picture.cpp.
-#include <optional>
-
+#include "canvas/formats/decode_result.h"
 #include "canvas/picture.h"
 
 namespace canvas {
@@ -11,15 +10,15 @@ namespace canvas {
 // Recognises the kind of picture from its first six bytes only.
 PictureFormat IdentifyPictureFormat(ByteSpan bytes);
 
-// The picture, or nothing when the bytes are empty, unrecognised or rejected
-// by the one decoder their kind selects.
-std::optional<DecodedPicture> DecodePicture(ByteSpan bytes);
+// The picture, or the reason there is none: the bytes are empty,
+// unrecognised or rejected by the one decoder their kind selects.
+DecodeResult DecodePicture(ByteSpan bytes);
 
 // The decoders behind DecodePicture, one per file.
-std::optional<DecodedPicture> DecodeJpeg(ByteSpan bytes);
-std::optional<DecodedPicture> DecodeBmp(ByteSpan bytes);
-std::optional<DecodedPicture> DecodeGif(ByteSpan bytes);
-std::optional<DecodedPicture> DecodeIcon(ByteSpan bytes, PictureFormat format);
-std::optional<DecodedPicture> DecodePcx(ByteSpan bytes, PictureFormat format);
+DecodeResult DecodeJpeg(ByteSpan bytes);
+DecodeResult DecodeBmp(ByteSpan bytes);
+DecodeResult DecodeGif(ByteSpan bytes);
+DecodeResult DecodeIcon(ByteSpan bytes, PictureFormat format);
+DecodeResult DecodePcx(ByteSpan bytes, PictureFormat format);
 
 }  // namespace canvas

@@ -1,10 +1,8 @@
 #include "canvas/formats/jpeg_row_reader.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
+
+#include "canvas/formats/jpeg_errors.h"
 
 namespace canvas {
 namespace {
@@ -14,18 +12,6 @@ namespace {
 // four-component picture at the size cap.
 constexpr long kMaxLibjpegMemory = static_cast<long>(kMaxPictureBytes) * 4;
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void ExitToDecoder(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-// Corrupt-data warnings are neither shown nor recorded; decoding goes on.
-void IgnoreMessage(j_common_ptr, int) {}
-
 }  // namespace
 
 // Lives on the heap at a fixed address: libjpeg keeps pointers into it. Every
@@ -33,36 +19,49 @@ void IgnoreMessage(j_common_ptr, int) {}
 // exit only ever unwinds libjpeg's own frames.
 struct JpegRowReader::State {
   jpeg_decompress_struct cinfo{};
-  ErrorManager errors{};
+  JpegErrorManager errors{};
   bool failed = false;
   int components = 0;
-  std::vector<std::uint8_t> line;  // one decoded row, for grey and CMYK files
+  std::vector<std::uint8_t> line;  // one decoded row, for files not in RGB
   JSAMPROW rows[1] = {};
+  const char* reason = "";
 
   State() {
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = ExitToDecoder;
-    errors.base.emit_message = IgnoreMessage;
+    cinfo.err = UseJpegErrorManager(errors);
     jpeg_create_decompress(&cinfo);
   }
   ~State() { jpeg_destroy_decompress(&cinfo); }
 
   bool Start(ByteSpan bytes) {
+    reason = "JPEG: header damaged or cut short";
     if (setjmp(errors.jump)) return false;
     // The memory source supplies an end-of-image marker when the data runs out.
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     // The card's decoder takes Huffman-coded files only, whatever this libjpeg can do.
-    if (cinfo.arith_code) return false;
+    if (cinfo.arith_code) {
+      reason = "JPEG: arithmetic coding is not supported";
+      return false;
+    }
     // Refuse oversized pictures before libjpeg sets up its buffers: progressive
     // and multi-scan files hold the whole image's coefficients while decoding.
-    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height, 3)) return false;
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height, 3)) {
+      reason = "JPEG: picture size zero or too large";
+      return false;
+    }
     cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
+    reason = "JPEG: data damaged";
     jpeg_start_decompress(&cinfo);
     components = cinfo.output_components;
-    if (!PictureSizeAllowed(cinfo.output_width, cinfo.output_height, 3) ||
-        (components != 1 && components != 3 && components != 4))
+    if (!PictureSizeAllowed(cinfo.output_width, cinfo.output_height, 3)) {
+      reason = "JPEG: picture size zero or too large";
       return false;
+    }
+    if (components < 1 || components > 4) {
+      reason = "JPEG: unsupported number of colour components";
+      return false;
+    }
+    reason = "";
     if (components != 3) line.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(components));
     return true;
   }
@@ -89,8 +88,10 @@ struct JpegRowReader::State {
   void ToRgb(std::uint8_t* dst) const {
     const std::size_t w = cinfo.output_width;
     const std::uint8_t* src = line.data();
-    if (components == 1) {
-      for (std::size_t x = 0; x < w; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+    if (components <= 2) {
+      // Grey; of two components (a colour space libjpeg does not know) the
+      // first shows as grey: only the size of such files is pinned down.
+      for (std::size_t x = 0; x < w; ++x, src += components, dst += 3) dst[0] = dst[1] = dst[2] = src[0];
       return;
     }
     // CMYK/YCCK: a plain inversion-free approximation; the pixels of such
@@ -113,10 +114,16 @@ struct JpegRowReader::State {
   }
 };
 
-std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes) {
-  if (bytes.empty()) return nullptr;
+std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** reason) {
+  if (bytes.empty()) {
+    if (reason) *reason = "JPEG: no data";
+    return nullptr;
+  }
   auto state = std::make_unique<State>();
-  if (!state->Start(bytes)) return nullptr;
+  if (!state->Start(bytes)) {
+    if (reason) *reason = state->reason;
+    return nullptr;
+  }
   return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
 }
 

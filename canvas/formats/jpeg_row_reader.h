@@ -12,8 +12,9 @@ namespace canvas {
 class JpegRowReader {
  public:
   // Reads the header and starts decoding; nothing when the bytes hold no
-  // JPEG the card decodes (the same rules as DecodeJpeg).
-  static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes);
+  // JPEG the card decodes (the same rules as DecodeJpeg), and then, given
+  // `reason`, the fixed reason why.
+  static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr);
   ~JpegRowReader();
   JpegRowReader(const JpegRowReader&) = delete;
   JpegRowReader& operator=(const JpegRowReader&) = delete;

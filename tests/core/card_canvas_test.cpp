@@ -88,7 +88,7 @@ TEST(CardCanvas, PictureFillsExactlyItsRectangle) {
 
 TEST(CardCanvas, PictureIsClippedAndNoPictureDrawsNothing) {
   CardCanvas canvas;
-  canvas.DrawPicture(std::nullopt, 5, 5, 78, 128);
+  canvas.DrawPicture(canvas::DecodeFailure{"no picture"}, 5, 5, 78, 128);
   EXPECT_TRUE(Changed(canvas, kFace).Empty());
   canvas.DrawPicture(canvas::DecodePicture(testing_pictures::SolidBmp(4, 4, {1, 2, 3})), 260, -10, 40, 40);
   const Box box = Changed(canvas, kFace);

@@ -143,7 +143,7 @@ canvas::DecodedPicture DecodeFile(const std::string& path) {
   const Bytes bytes = save_test::ReadFile(path);
   auto picture = canvas::DecodePicture(bytes);
   if (!picture) ADD_FAILURE() << path << " does not decode";
-  return picture.value_or(canvas::DecodedPicture{});
+  return picture ? *picture : canvas::DecodedPicture{};
 }
 
 Rgb PixelOf(const canvas::DecodedPicture& picture, int x, int y) {
