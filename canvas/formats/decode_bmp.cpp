@@ -52,7 +52,8 @@ DecodeResult DecodeBmp(ByteSpan bytes) {
   const std::int32_t stored_height = headers->height;
   const std::int64_t width = headers->width < 0 ? -static_cast<std::int64_t>(headers->width) : headers->width;
   const std::int64_t height = stored_height < 0 ? -static_cast<std::int64_t>(stored_height) : stored_height;
-  if (!PictureSizeAllowed(width, height, 3)) return DecodeFailure{"BMP: picture size zero or too large"};
+  if (width == 0 || height == 0) return DecodeFailure{"BMP: zero width or height"};
+  if (!PictureSizeAllowed(width, height, 3)) return DecodeFailure{"BMP: picture too large"};
 
   // The colour table follows the information header, whatever its length; a
   // header that claims fewer than 40 bytes still had its 40 read.

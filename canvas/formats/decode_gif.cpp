@@ -20,6 +20,7 @@ constexpr std::uint8_t kColorTableSizeBits = 0x07;
 
 constexpr std::uint8_t kExtensionIntroducer = 0x21;
 constexpr std::uint8_t kImageSeparator = 0x2C;
+constexpr std::uint8_t kTrailer = 0x3B;
 constexpr std::uint8_t kPlainTextLabel = 0x01;
 constexpr std::uint8_t kGraphicControlLabel = 0xF9;
 constexpr std::uint8_t kCommentLabel = 0xFE;
@@ -56,16 +57,20 @@ bool SkipSubBlocks(ByteReader& reader) {
   }
 }
 
-bool SkipExtension(ByteReader& reader) {
+// Nothing when the extension was passed over, else why it could not be.
+const char* SkipExtension(ByteReader& reader) {
+  constexpr const char* kCutShort = "GIF: extension cut short";
   const auto label = reader.ReadU8();
-  if (!label) return false;
+  if (!label) return kCutShort;
+  bool whole = false;
   switch (*label) {
-    case kPlainTextLabel: return reader.Skip(kPlainTextHeaderSize) && SkipSubBlocks(reader);
-    case kGraphicControlLabel: return reader.Skip(kGraphicControlSize);
-    case kCommentLabel: return SkipSubBlocks(reader);
-    case kApplicationLabel: return reader.Skip(kApplicationHeaderSize) && SkipSubBlocks(reader);
-    default: return false;
+    case kPlainTextLabel: whole = reader.Skip(kPlainTextHeaderSize) && SkipSubBlocks(reader); break;
+    case kGraphicControlLabel: whole = reader.Skip(kGraphicControlSize); break;
+    case kCommentLabel: whole = SkipSubBlocks(reader); break;
+    case kApplicationLabel: whole = reader.Skip(kApplicationHeaderSize) && SkipSubBlocks(reader); break;
+    default: return "GIF: unknown extension";
   }
+  return whole ? nullptr : kCutShort;
 }
 
 // The image data's sub-blocks joined up. Data that stops short simply ends
@@ -183,7 +188,8 @@ DecodeResult DecodeGif(ByteSpan bytes) {
   const auto aspect_ratio = reader.ReadU8();
   if (!width || !height || !flags || !background_index || !aspect_ratio)
     return DecodeFailure{"GIF: screen descriptor cut short"};
-  if (!PictureSizeAllowed(*width, *height, 1)) return DecodeFailure{"GIF: screen size zero or too large"};
+  if (*width == 0 || *height == 0) return DecodeFailure{"GIF: screen of zero width or height"};
+  if (!PictureSizeAllowed(*width, *height, 1)) return DecodeFailure{"GIF: screen too large"};
   screen.width = *width;
   screen.height = *height;
   screen.background_index = *background_index;
@@ -199,8 +205,9 @@ DecodeResult DecodeGif(ByteSpan bytes) {
     if (!block) return DecodeFailure{"GIF: no image before the end of the data"};
     if (*block == kImageSeparator) return DecodeFirstImage(reader, screen);
     // The trailer, a stray zero or anything unknown before an image: nothing to show.
-    if (*block != kExtensionIntroducer) return DecodeFailure{"GIF: no image before the trailer or an unknown block"};
-    if (!SkipExtension(reader)) return DecodeFailure{"GIF: extension damaged or of an unknown kind"};
+    if (*block == kTrailer) return DecodeFailure{"GIF: trailer before any image"};
+    if (*block != kExtensionIntroducer) return DecodeFailure{"GIF: unknown block before the first image"};
+    if (const char* reason = SkipExtension(reader)) return DecodeFailure{reason};
   }
 }
 

@@ -75,7 +75,7 @@ DecodeResult DecodeIconPng(ByteSpan image, PictureFormat format) {
   if (!PictureSizeAllowed(png.Width(), png.Height(), kRgbaBytes)) return DecodeFailure{"ICO: PNG image too large"};
   const std::size_t count = std::size_t{png.Width()} * png.Height();
   std::vector<std::uint8_t> rgba(count * kRgbaBytes);
-  if (!png.Read(PngReader::Pixels::Rgba, rgba.data())) return DecodeFailure{"ICO: PNG image data damaged"};
+  if (!png.Read(PngReader::Pixels::Rgba, rgba.data())) return DecodeFailure{"ICO: PNG image data damaged or cut short"};
 
   DecodedPicture picture;
   picture.format = format;
@@ -100,6 +100,8 @@ DecodeResult DecodeIconPng(ByteSpan image, PictureFormat format) {
 DecodeResult DecodeIconBitmap(ByteSpan image, PictureFormat format) {
   ByteReader reader(image);
   const auto header_size = reader.ReadLe32();
+  if (header_size && *header_size < dib::kInfoHeaderSize)
+    return DecodeFailure{"ICO: image header shorter than 40 bytes"};
   const auto width = reader.ReadLeS32();
   const auto double_height = reader.ReadLeS32();  // colour rows and mask rows together
   const auto planes = reader.ReadLe16();
@@ -113,14 +115,14 @@ DecodeResult DecodeIconBitmap(ByteSpan image, PictureFormat format) {
   if (!header_size || !width || !double_height || !planes || !bits || !compression || !image_bytes ||
       !x_resolution || !y_resolution || !colors_used || !colors_important)
     return DecodeFailure{"ICO: image header cut short"};
-  if (*header_size < dib::kInfoHeaderSize || !reader.Seek(*header_size))
-    return DecodeFailure{"ICO: image header size out of range"};
+  if (!reader.Seek(*header_size)) return DecodeFailure{"ICO: image header longer than the image"};
   if (*compression != dib::kUncompressed) return DecodeFailure{"ICO: compressed images are not supported"};
   if (!dib::SupportedBitCount(*bits)) return DecodeFailure{"ICO: unsupported bits per pixel"};
 
   const std::int64_t w = *width;
   const std::int64_t h = *double_height / 2;
-  if (!PictureSizeAllowed(w, h, 4)) return DecodeFailure{"ICO: image size zero or too large"};  // colour and mask
+  if (w <= 0 || h <= 0) return DecodeFailure{"ICO: image width or height not positive"};
+  if (!PictureSizeAllowed(w, h, 4)) return DecodeFailure{"ICO: image too large"};  // colour and mask
 
   dib::ColorTable table;
   if (*bits <= 8 && !dib::ReadColorTable(reader, *bits, *colors_used, table))
@@ -132,8 +134,9 @@ DecodeResult DecodeIconBitmap(ByteSpan image, PictureFormat format) {
   const std::size_t mask_stride = dib::RowStride(cols, 1);
   // Both below 2^16 x 2^18 bytes: no overflow in 64 bits.
   const auto color_rows = reader.ReadBytes(color_stride * rows);
-  const auto mask_rows = color_rows ? reader.ReadBytes(mask_stride * rows) : std::nullopt;
-  if (!mask_rows) return DecodeFailure{"ICO: image rows cut short"};
+  if (!color_rows) return DecodeFailure{"ICO: colour rows cut short"};
+  const auto mask_rows = reader.ReadBytes(mask_stride * rows);
+  if (!mask_rows) return DecodeFailure{"ICO: mask rows cut short"};
 
   DecodedPicture picture;
   picture.format = format;

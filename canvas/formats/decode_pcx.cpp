@@ -26,6 +26,7 @@ constexpr std::uint8_t kRunBase = 0xC0;
 constexpr std::size_t kLongestRun = 0xFF - kRunBase;
 
 struct Header {
+  std::uint8_t manufacturer = 0;
   std::uint8_t version = 0;
   std::uint8_t encoding = 0;
   std::uint8_t bits_per_pixel = 0;
@@ -49,8 +50,9 @@ std::optional<Header> ReadHeader(ByteReader& reader) {
   const auto planes = reader.ReadU8();
   const auto bytes_per_line = reader.ReadLe16();
   if (!manufacturer || !version || !encoding || !bits || !x_min || !y_min || !x_max || !y_max || !planes ||
-      !bytes_per_line || *manufacturer != kManufacturer)
+      !bytes_per_line)
     return std::nullopt;
+  h.manufacturer = *manufacturer;
   h.version = *version;
   h.encoding = *encoding;
   h.bits_per_pixel = *bits;
@@ -231,7 +233,8 @@ DecodeResult DecodePcx8(ByteReader& reader, const Header& header, std::size_t wi
   // The palette follows the image data directly; without it there are no colours.
   const auto marker = reader.ReadU8();
   const auto palette = reader.ReadBytes(kPaletteBytes);
-  if (!marker || *marker != kPaletteMarker || !palette) return DecodeFailure{"PCX: palette missing after the image data"};
+  if (!marker || *marker != kPaletteMarker) return DecodeFailure{"PCX: no palette marker after the image data"};
+  if (!palette) return DecodeFailure{"PCX: palette cut short"};
   for (std::size_t i = 0; i < picture.palette.size(); ++i)
     picture.palette[i] = Rgb{(*palette)[i * 3], (*palette)[i * 3 + 1], (*palette)[i * 3 + 2]};
   return picture;
@@ -267,7 +270,8 @@ DecodeResult DecodePcx(ByteSpan bytes, PictureFormat format) {
   if (bytes.size() <= kHeaderSize) return DecodeFailure{"PCX: file too short"};
   ByteReader reader(bytes);
   const std::optional<Header> header = ReadHeader(reader);
-  if (!header) return DecodeFailure{"PCX: not a PCX header"};
+  if (!header) return DecodeFailure{"PCX: header cut short"};
+  if (header->manufacturer != kManufacturer) return DecodeFailure{"PCX: first byte is not 0x0A"};
   if (header->encoding != kRunLengthEncoding) return DecodeFailure{"PCX: unknown encoding"};
   if (header->version > kMaxVersion) return DecodeFailure{"PCX: unknown version"};
   if (header->x_max < header->x_min || header->y_max < header->y_min)

@@ -74,15 +74,20 @@ TEST(DecodeJpeg, MalformedInputGivesNoPicture) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const char* reason;
   };
   const Case cases[] = {
-      {"empty", {}},
-      {"first five bytes", Bytes(good.begin(), good.begin() + 5)},
-      {"only the start-of-image marker", {0xFF, 0xD8, 0xFF, 0xD9, 0, 0}},
-      {"header cut before the frame", Bytes(good.begin(), good.begin() + 30)},
-      {"arithmetic coding", testing_pictures::Jpeg(8, 8, 3, rgb, true)},
+      {"empty", {}, "no data"},
+      {"first five bytes", Bytes(good.begin(), good.begin() + 5), "not a picture of a known kind"},
+      {"only the start-of-image marker", {0xFF, 0xD8, 0xFF, 0xD9, 0, 0}, "JPEG: header damaged or cut short"},
+      {"header cut before the frame", Bytes(good.begin(), good.begin() + 30), "JPEG: header damaged or cut short"},
+      {"arithmetic coding", testing_pictures::Jpeg(8, 8, 3, rgb, true), "JPEG: arithmetic coding is not supported"},
   };
-  for (const Case& c : cases) EXPECT_FALSE(canvas::DecodePicture(c.bytes)) << c.name;
+  for (const Case& c : cases) {
+    const canvas::DecodeResult result = canvas::DecodePicture(c.bytes);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_STREQ(result.Reason(), c.reason) << c.name;
+  }
 }
 
 // 2 x 2 pictures in each BMP depth, stored bottom-up: red green / blue white.
@@ -181,23 +186,28 @@ TEST(DecodeBmp, MalformedInputGivesNoPicture) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const char* reason;
   };
   const Case cases[] = {
-      {"headers cut short", Bytes(good.begin(), good.begin() + 53)},
-      {"run-length compression", with(30, 1, 4)},
-      {"bit fields", with(30, 3, 4)},
-      {"16 bits per pixel", with(28, 16, 2)},
-      {"2 bits per pixel", with(28, 2, 2)},
-      {"zero width", with(18, 0, 4)},
-      {"zero height", with(22, 0, 4)},
-      {"pixel data before the headers end", with(10, 20, 4)},
-      {"pixel data offset past the end", with(10, 0xFFFFFFF0u, 4)},
-      {"data ends before the last row", Bytes(good.begin(), good.end() - 6)},
-      {"huge width", with(18, 0x7FFFFFFF, 4)},
-      {"most negative height", with(22, 0x80000000u, 4)},
-      {"short colour table", BmpHeader(2, 2, 8, 0, 200, 54, 54 + 40)},
+      {"headers cut short", Bytes(good.begin(), good.begin() + 53), "BMP: headers cut short"},
+      {"run-length compression", with(30, 1, 4), "BMP: compressed pixels are not supported"},
+      {"bit fields", with(30, 3, 4), "BMP: compressed pixels are not supported"},
+      {"16 bits per pixel", with(28, 16, 2), "BMP: unsupported bits per pixel"},
+      {"2 bits per pixel", with(28, 2, 2), "BMP: unsupported bits per pixel"},
+      {"zero width", with(18, 0, 4), "BMP: zero width or height"},
+      {"zero height", with(22, 0, 4), "BMP: zero width or height"},
+      {"pixel data before the headers end", with(10, 20, 4), "BMP: pixel data overlaps the headers"},
+      {"pixel data offset past the end", with(10, 0xFFFFFFF0u, 4), "BMP: pixel data offset past the end"},
+      {"data ends before the last row", Bytes(good.begin(), good.end() - 6), "BMP: pixel data cut short"},
+      {"huge width", with(18, 0x7FFFFFFF, 4), "BMP: picture too large"},
+      {"most negative height", with(22, 0x80000000u, 4), "BMP: picture too large"},
+      {"short colour table", BmpHeader(2, 2, 8, 0, 200, 54, 54 + 40), "BMP: colour table cut short"},
   };
-  for (const Case& c : cases) EXPECT_FALSE(canvas::DecodePicture(c.bytes)) << c.name;
+  for (const Case& c : cases) {
+    const canvas::DecodeResult result = canvas::DecodePicture(c.bytes);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_STREQ(result.Reason(), c.reason) << c.name;
+  }
 }
 
 }  // namespace

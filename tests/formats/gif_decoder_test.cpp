@@ -132,34 +132,44 @@ TEST(DecodeGif, MalformedInputGivesNoPicture) {
   struct Bad {
     const char* name;
     Bytes bytes;
+    const char* reason;
   };
   const Bad cases[] = {
-      {"shorter than 14 bytes", Join({Screen(1, 1, 0, 0)})},
-      {"a global table that leaves no byte after it", Join({Screen(1, 1, kTable4, 0), kRgbw})},
-      {"a global table longer than the file", Join({Screen(1, 1, 0x87, 0), kRgbw, image})},
-      {"the trailer before any image", Join({screen, kTrailer, image})},
-      {"a stray zero before any image", Join({screen, {0x00}, image})},
-      {"an unknown block", Join({screen, {0x2A}, image})},
-      {"an unknown extension label", Join({screen, {0x21, 0x02, 0}, image})},
-      {"a comment that runs past the end", Join({screen, {0x21, 0xFE, 9, 'h', 'i'}})},
-      {"a comment without its terminator", Join({screen, {0x21, 0xFE, 2, 'h', 'i'}})},
-      {"a graphic control block cut short", Join({screen, {0x21, 0xF9, 4, 0, 0}})},
-      {"an application block cut short", Join({screen, {0x21, 0xFF, 11, 'N', 'E', 'T'}})},
-      {"a plain text block cut short", Join({screen, {0x21, 0x01, 12, 0, 0, 0}})},
-      {"no image before the end of the file", Join({screen, {0x21, 0xFE, 1, 'x', 0}})},
-      {"an image descriptor cut short", Join({screen, {0x2C, 0, 0, 0, 0, 2, 0}})},
-      {"a local table cut short", Join({screen, Descriptor(0, 0, 2, 2, kTable4), {0xFF, 0, 0}})},
-      {"no initial code size", Join({screen, Descriptor(0, 0, 2, 2, 0)})},
-      {"initial code size 1", Join({screen, Descriptor(0, 0, 2, 2, 0), ImageData(1, kPixels0123), kTrailer})},
-      {"initial code size 9", Join({screen, Descriptor(0, 0, 2, 2, 0), ImageData(9, kPixels0123), kTrailer})},
-      {"a screen of width 0", Join({Screen(0, 2, kTable4, 3), kRgbw, image})},
-      {"a screen of height 0", Join({Screen(2, 0, kTable4, 3), kRgbw, image})},
-      {"a screen beyond the size limit", Join({Screen(65535, 65535, kTable4, 3), kRgbw, image})},
+      {"shorter than 14 bytes", Join({Screen(1, 1, 0, 0)}), "GIF: file too short"},
+      {"a global table that leaves no byte after it", Join({Screen(1, 1, kTable4, 0), kRgbw}),
+       "GIF: global colour table cut short"},
+      {"a global table longer than the file", Join({Screen(1, 1, 0x87, 0), kRgbw, image}),
+       "GIF: global colour table cut short"},
+      {"the trailer before any image", Join({screen, kTrailer, image}), "GIF: trailer before any image"},
+      {"a stray zero before any image", Join({screen, {0x00}, image}), "GIF: unknown block before the first image"},
+      {"an unknown block", Join({screen, {0x2A}, image}), "GIF: unknown block before the first image"},
+      {"an unknown extension label", Join({screen, {0x21, 0x02, 0}, image}), "GIF: unknown extension"},
+      {"a comment that runs past the end", Join({screen, {0x21, 0xFE, 9, 'h', 'i'}}), "GIF: extension cut short"},
+      {"a comment without its terminator", Join({screen, {0x21, 0xFE, 2, 'h', 'i'}}), "GIF: extension cut short"},
+      {"a graphic control block cut short", Join({screen, {0x21, 0xF9, 4, 0, 0}}), "GIF: extension cut short"},
+      {"an application block cut short", Join({screen, {0x21, 0xFF, 11, 'N', 'E', 'T'}}), "GIF: extension cut short"},
+      {"a plain text block cut short", Join({screen, {0x21, 0x01, 12, 0, 0, 0}}), "GIF: extension cut short"},
+      {"no image before the end of the file", Join({screen, {0x21, 0xFE, 1, 'x', 0}}),
+       "GIF: no image before the end of the data"},
+      {"an image descriptor cut short", Join({screen, {0x2C, 0, 0, 0, 0, 2, 0}}), "GIF: image descriptor cut short"},
+      {"a local table cut short", Join({screen, Descriptor(0, 0, 2, 2, kTable4), {0xFF, 0, 0}}),
+       "GIF: local colour table cut short"},
+      {"no initial code size", Join({screen, Descriptor(0, 0, 2, 2, 0)}), "GIF: image data missing"},
+      {"initial code size 1", Join({screen, Descriptor(0, 0, 2, 2, 0), ImageData(1, kPixels0123), kTrailer}),
+       "GIF: LZW code size out of range"},
+      {"initial code size 9", Join({screen, Descriptor(0, 0, 2, 2, 0), ImageData(9, kPixels0123), kTrailer}),
+       "GIF: LZW code size out of range"},
+      {"a screen of width 0", Join({Screen(0, 2, kTable4, 3), kRgbw, image}), "GIF: screen of zero width or height"},
+      {"a screen of height 0", Join({Screen(2, 0, kTable4, 3), kRgbw, image}), "GIF: screen of zero width or height"},
+      {"a screen beyond the size limit", Join({Screen(65535, 65535, kTable4, 3), kRgbw, image}),
+       "GIF: screen too large"},
   };
   ASSERT_TRUE(canvas::DecodePicture(good));
   for (const Bad& c : cases) {
     ASSERT_EQ(canvas::IdentifyPictureFormat(c.bytes), PictureFormat::Gif) << c.name;
-    EXPECT_FALSE(canvas::DecodePicture(c.bytes)) << c.name;
+    const canvas::DecodeResult result = canvas::DecodePicture(c.bytes);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_STREQ(result.Reason(), c.reason) << c.name;
   }
 }
 

@@ -157,40 +157,62 @@ TEST(DecodeIcon, MalformedInputGivesNoPicture) {
   Bytes bad_crc = Png(1, 1, PNG_COLOR_TYPE_RGB, {1, 2, 3});
   bad_crc[29] ^= 0xFF;  // the header chunk's checksum
   const Bytes png = Png(2, 2, PNG_COLOR_TYPE_RGB, Bytes(12, 7));
+  // A header whose size field says 400 bytes, in an image of 48.
+  Bytes header_of_400 = InfoHeader(1, 2, 24);
+  header_of_400[1] = 400 >> 8;
+  header_of_400[0] = 400 & 0xFF;
   struct Bad {
     const char* name;
     Bytes bytes;
+    const char* reason;
   };
   const Bad cases[] = {
-      {"an entry cut short", Bytes(good.begin(), good.begin() + 16)},
-      {"more entries claimed than present", Join({Bytes{0, 0, 1, 0, 9, 0}, Bytes(good.begin() + 6, good.end())})},
+      {"an entry cut short", Bytes(good.begin(), good.begin() + 16), "ICO: directory cut short"},
+      {"more entries claimed than present", Join({Bytes{0, 0, 1, 0, 9, 0}, Bytes(good.begin() + 6, good.end())}),
+       "ICO: directory cut short"},
       {"image offset past the end",
-       Join({Bytes{0, 0, 1, 0, 1, 0, 2, 2, 0, 0}, Le16(1), Le16(0), Le32(8), Le32(1000), Bytes(8, 0)})},
-      {"image size past the end", Bytes(good.begin(), good.end() - 1)},
-      {"an information header of 12 bytes", Icon(Join({Le32(12), Le16(1), Le16(2), Le16(1), Le16(24),
-                                                       Bytes{0, 0, 0xFF, 0}, kMaskNone1}))},
-      {"an information header longer than the image", Icon(InfoHeader(1, 2, 24, 0, 0, 400))},
-      {"16 bits per pixel", Icon(Join({InfoHeader(1, 2, 16), Bytes{0, 0, 0, 0}, kMaskNone1}))},
-      {"2 bits per pixel", Icon(Join({InfoHeader(1, 2, 2), Bytes(16, 0), Bytes{0, 0, 0, 0}, kMaskNone1}))},
-      {"run-length compressed", Icon(Join({InfoHeader(1, 2, 8, 1), Bytes(1024, 0), Bytes{0, 0, 0, 0}, kMaskNone1}))},
-      {"width 0", Icon(Join({InfoHeader(0, 2, 24), kMaskNone1}))},
-      {"a negative width", Icon(Join({InfoHeader(-1, 2, 24), Bytes{0, 0, 0, 0}, kMaskNone1}))},
-      {"a height of one row: half is none", Icon(Join({InfoHeader(1, 1, 24), Bytes{0, 0, 0, 0}, kMaskNone1}))},
-      {"a negative height", Icon(Join({InfoHeader(1, -2, 24), Bytes{0, 0, 0, 0}, kMaskNone1}))},
-      {"a colour table cut short", Icon(Join({InfoHeader(1, 2, 8), Bytes(40, 0)}))},
-      {"colour rows cut short", Icon(Join({InfoHeader(2, 4, 24), Bytes(12, 0)}))},
-      {"no mask rows", Icon(Join({InfoHeader(1, 2, 24), Bytes{0, 0, 0xFF, 0}}))},
-      {"mask rows cut short", Icon(Join({InfoHeader(1, 4, 24), Bytes(8, 0), kMaskNone1}))},
-      {"beyond the size limit", Icon(Join({InfoHeader(40000, 80000, 24), Bytes(64, 0)}))},
-      {"a PNG with a broken checksum", Icon(bad_crc)},
-      {"a PNG cut short", Icon(Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)))},
-      {"a PNG signature alone", Icon(Bytes(png.begin(), png.begin() + 8))},
+       Join({Bytes{0, 0, 1, 0, 1, 0, 2, 2, 0, 0}, Le16(1), Le16(0), Le32(8), Le32(1000), Bytes(8, 0)}),
+       "ICO: image lies outside the file"},
+      {"image size past the end", Bytes(good.begin(), good.end() - 1), "ICO: image lies outside the file"},
+      {"an information header of 12 bytes",
+       Icon(Join({Le32(12), Le16(1), Le16(2), Le16(1), Le16(24), Bytes{0, 0, 0xFF, 0}, kMaskNone1})),
+       "ICO: image header shorter than 40 bytes"},
+      {"an information header longer than the image", Icon(Join({header_of_400, Bytes{0, 0, 0xFF, 0}, kMaskNone1})),
+       "ICO: image header longer than the image"},
+      {"16 bits per pixel", Icon(Join({InfoHeader(1, 2, 16), Bytes{0, 0, 0, 0}, kMaskNone1})),
+       "ICO: unsupported bits per pixel"},
+      {"2 bits per pixel", Icon(Join({InfoHeader(1, 2, 2), Bytes(16, 0), Bytes{0, 0, 0, 0}, kMaskNone1})),
+       "ICO: unsupported bits per pixel"},
+      {"run-length compressed", Icon(Join({InfoHeader(1, 2, 8, 1), Bytes(1024, 0), Bytes{0, 0, 0, 0}, kMaskNone1})),
+       "ICO: compressed images are not supported"},
+      {"width 0", Icon(Join({InfoHeader(0, 2, 24), kMaskNone1})), "ICO: image width or height not positive"},
+      {"a negative width", Icon(Join({InfoHeader(-1, 2, 24), Bytes{0, 0, 0, 0}, kMaskNone1})),
+       "ICO: image width or height not positive"},
+      {"a height of one row: half is none", Icon(Join({InfoHeader(1, 1, 24), Bytes{0, 0, 0, 0}, kMaskNone1})),
+       "ICO: image width or height not positive"},
+      {"a negative height", Icon(Join({InfoHeader(1, -2, 24), Bytes{0, 0, 0, 0}, kMaskNone1})),
+       "ICO: image width or height not positive"},
+      {"a colour table cut short", Icon(Join({InfoHeader(1, 2, 8), Bytes(40, 0)})), "ICO: colour table cut short"},
+      {"colour rows cut short", Icon(Join({InfoHeader(2, 4, 24), Bytes(12, 0)})), "ICO: colour rows cut short"},
+      {"no mask rows", Icon(Join({InfoHeader(1, 2, 24), Bytes{0, 0, 0xFF, 0}})), "ICO: mask rows cut short"},
+      {"mask rows cut short", Icon(Join({InfoHeader(1, 4, 24), Bytes(8, 0), kMaskNone1})), "ICO: mask rows cut short"},
+      {"beyond the size limit", Icon(Join({InfoHeader(40000, 80000, 24), Bytes(64, 0)})), "ICO: image too large"},
+      {"a PNG with a broken checksum", Icon(bad_crc), "ICO: PNG image header unreadable"},
+      {"a PNG cut short in its header",
+       Icon(Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))),
+       "ICO: PNG image header unreadable"},
+      // Without the end chunk and the last byte of the image data's checksum.
+      {"a PNG cut short in its image data", Icon(Bytes(png.begin(), png.end() - 13)),
+       "ICO: PNG image data damaged or cut short"},
+      {"a PNG signature alone", Icon(Bytes(png.begin(), png.begin() + 8)), "ICO: PNG image header unreadable"},
   };
   ASSERT_TRUE(canvas::DecodePicture(good));
   for (const Bad& c : cases) {
     const PictureFormat format = canvas::IdentifyPictureFormat(c.bytes);
     ASSERT_EQ(format, PictureFormat::Icon) << c.name;
-    EXPECT_FALSE(canvas::DecodePicture(c.bytes)) << c.name;
+    const canvas::DecodeResult result = canvas::DecodePicture(c.bytes);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_STREQ(result.Reason(), c.reason) << c.name;
   }
 }
 

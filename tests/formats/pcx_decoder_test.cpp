@@ -77,45 +77,71 @@ TEST(DecodePcx, MalformedInputGivesNoPicture) {
     const char* name;
     Bytes bytes;
     PictureFormat format;  // the kind the decoder is asked for
+    const char* reason;
   };
   const Bad cases[] = {
-      {"the header alone", PcxHeader(Pcx8(1, 1)), PictureFormat::Pcx8},
-      {"not run-length encoded", Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.encoding = 0; })), {1}, palette}),
-       PictureFormat::Pcx8},
+      {"the header alone", PcxHeader(Pcx8(1, 1)), PictureFormat::Pcx8, "PCX: file too short"},
+      {"not run-length encoded",
+       Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.encoding = 0; })), {1}, palette}), PictureFormat::Pcx8,
+       "PCX: unknown encoding"},
       {"a first byte other than 0x0A",
        Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.manufacturer = 0x0B; })), {1}, palette}),
-       PictureFormat::Pcx8},
+       PictureFormat::Pcx8, "PCX: first byte is not 0x0A"},
       {"version 6", Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.version = 6; })), {1}, palette}),
-       PictureFormat::Pcx8},
+       PictureFormat::Pcx8, "PCX: unknown version"},
       {"Xmax below Xmin",
-       Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.x_min = 5; f.x_max = 4; })), {1}, palette}),
-       PictureFormat::Pcx8},
+       Join({PcxHeader(With(Pcx8(1, 1),
+                            [](PcxFields& f) {
+                              f.x_min = 5;
+                              f.x_max = 4;
+                            })),
+             {1},
+             palette}),
+       PictureFormat::Pcx8, "PCX: window ends before it starts"},
       {"Ymax below Ymin",
-       Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.y_min = 5; f.y_max = 4; })), {1}, palette}),
-       PictureFormat::Pcx8},
+       Join({PcxHeader(With(Pcx8(1, 1),
+                            [](PcxFields& f) {
+                              f.y_min = 5;
+                              f.y_max = 4;
+                            })),
+             {1},
+             palette}),
+       PictureFormat::Pcx8, "PCX: window ends before it starts"},
       {"4 bits per pixel", Join({PcxHeader(With(Pcx8(2, 1), [](PcxFields& f) { f.bits_per_pixel = 4; })), {0x12}}),
-       PictureFormat::Pcx8},
-      {"an 8-bit file asked for as 1-bit", Join({PcxHeader(Pcx8(1, 1)), {1}, palette}), PictureFormat::Pcx1},
-      {"8 bits in 3 planes", Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.planes = 3; })), {1, 2, 3}, palette}),
-       PictureFormat::Pcx8},
+       PictureFormat::Pcx8, "PCX: bits per pixel do not match the kind"},
+      {"an 8-bit file asked for as 1-bit", Join({PcxHeader(Pcx8(1, 1)), {1}, palette}), PictureFormat::Pcx1,
+       "PCX: bits per pixel do not match the kind"},
+      {"8 bits in 3 planes",
+       Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.planes = 3; })), {1, 2, 3}, palette}), PictureFormat::Pcx8,
+       "PCX: 8-bit files with several planes are not supported"},
       {"1 bit in 4 planes", Join({PcxHeader(With(Pcx1(8, 1), [](PcxFields& f) { f.planes = 4; })), {1, 2, 3, 4}}),
-       PictureFormat::Pcx1},
-      {"no palette after the rows", Join({PcxHeader(Pcx8(2, 1)), {1, 1}}), PictureFormat::Pcx8},
-      {"a palette marker other than 0x0C", Join({PcxHeader(Pcx8(1, 1)), {1, 0x0B}, Bytes(768, 0)}), PictureFormat::Pcx8},
-      {"the palette not right after the rows", Join({PcxHeader(Pcx8(1, 1)), {1, 0}, palette}), PictureFormat::Pcx8},
-      {"a palette cut short", Join({PcxHeader(Pcx8(1, 1)), {1, 0x0C}, Bytes(767, 0)}), PictureFormat::Pcx8},
-      {"8-bit rows end before the last", Join({PcxHeader(Pcx8(2, 2)), {1, 1, 1}}), PictureFormat::Pcx8},
-      {"1-bit rows end before the last", Join({PcxHeader(Pcx1(8, 3)), {1, 2}}), PictureFormat::Pcx1},
-      {"a run without its byte", Join({PcxHeader(Pcx8(2, 1)), {0xC2}}), PictureFormat::Pcx8},
+       PictureFormat::Pcx1, "PCX: 1-bit files with several planes are not supported"},
+      {"no palette after the rows", Join({PcxHeader(Pcx8(2, 1)), {1, 1}}), PictureFormat::Pcx8,
+       "PCX: no palette marker after the image data"},
+      {"a palette marker other than 0x0C", Join({PcxHeader(Pcx8(1, 1)), {1, 0x0B}, Bytes(768, 0)}), PictureFormat::Pcx8,
+       "PCX: no palette marker after the image data"},
+      {"the palette not right after the rows", Join({PcxHeader(Pcx8(1, 1)), {1, 0}, palette}), PictureFormat::Pcx8,
+       "PCX: no palette marker after the image data"},
+      {"a palette cut short", Join({PcxHeader(Pcx8(1, 1)), {1, 0x0C}, Bytes(767, 0)}), PictureFormat::Pcx8,
+       "PCX: palette cut short"},
+      {"8-bit rows end before the last", Join({PcxHeader(Pcx8(2, 2)), {1, 1, 1}}), PictureFormat::Pcx8,
+       "PCX: image data cut short"},
+      {"1-bit rows end before the last", Join({PcxHeader(Pcx1(8, 3)), {1, 2}}), PictureFormat::Pcx1,
+       "PCX: image data cut short"},
+      {"a run without its byte", Join({PcxHeader(Pcx8(2, 1)), {0xC2}}), PictureFormat::Pcx8,
+       "PCX: image data cut short"},
       {"bytes per line below the width",
        Join({PcxHeader(With(Pcx8(2, 1), [](PcxFields& f) { f.bytes_per_line = 1; })), {1, 1}, palette}),
-       PictureFormat::Pcx8},
-      {"beyond the size limit", Join({PcxHeader(Pcx8(65535, 65535)), Bytes(1000, 0xFF)}), PictureFormat::Pcx8},
+       PictureFormat::Pcx8, "PCX: bytes per line shorter than the width"},
+      {"beyond the size limit", Join({PcxHeader(Pcx8(65535, 65535)), Bytes(1000, 0xFF)}), PictureFormat::Pcx8,
+       "PCX: picture too large"},
   };
   for (const Bad& c : cases) {
-    EXPECT_FALSE(canvas::DecodePcx(c.bytes, c.format)) << c.name;
+    const canvas::DecodeResult result = canvas::DecodePcx(c.bytes, c.format);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_STREQ(result.Reason(), c.reason) << c.name;
     if (canvas::IdentifyPictureFormat(c.bytes) == c.format) {
-      EXPECT_FALSE(canvas::DecodePicture(c.bytes)) << c.name;
+      EXPECT_STREQ(canvas::DecodePicture(c.bytes).Reason(), c.reason) << c.name;
     }
   }
 }
