@@ -17,6 +17,8 @@ from PIL import Image, ImageDraw
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SAMPLES = os.path.join(ROOT, "QQshow")
+ICONS = os.path.join(HERE, "icons")
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 # Shapes are drawn this many times larger and box-filtered down, which gives
 # clean anti-aliased edges without any resampling ringing.
@@ -653,9 +655,13 @@ def main():
     save_jpeg(sample_landscape(), os.path.join(SAMPLES, "05.jpg"),
               subsampling=0, quality=88)
 
-    icons = {n: app_icon(n) for n in (16, 32, 48, 256)}
+    # The sizes a desktop's icon theme looks for (hicolor), and the ones the
+    # Windows icon holds.
+    icons = {n: app_icon(n) for n in HICOLOR_SIZES}
     icons[256].save(os.path.join(HERE, "showcard.png"), "PNG")
-    icons[48].save(os.path.join(HERE, "showcard-48.png"), "PNG")
+    os.makedirs(ICONS, exist_ok=True)
+    for n in HICOLOR_SIZES:
+        icons[n].save(os.path.join(ICONS, f"showcard-{n}.png"), "PNG")
     icons[256].save(os.path.join(HERE, "showcard.ico"), "ICO",
                     sizes=[(n, n) for n in (16, 32, 48, 256)],
                     append_images=[icons[n] for n in (16, 32, 48)])
