@@ -7,22 +7,26 @@
 namespace platform {
 namespace {
 
-// Classic desktop UI look: this face has one-bit bitmap strikes at 12 and 13 px.
-constexpr const char* kPreferredFamily = "WenQuanYi Zen Hei Sharp";
-
-FontLocation Match(FcConfig* config, FcPattern* pattern, bool require_family, const char* family) {
+// The installed face of exactly this family: fontconfig always answers with
+// its best match, which for a missing family is any font at all.
+FontLocation MatchFamily(FcConfig* config, const char* family) {
   FontLocation found;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
   if (!match) return found;
   FcChar8* file = nullptr;
-  FcChar8* matched_family = nullptr;
   int index = 0;
-  bool family_ok = !require_family ||
-                   (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
-                    FcStrCmpIgnoreCase(matched_family, reinterpret_cast<const FcChar8*>(family)) == 0);
+  // A face may carry several family names (its native ones too); any counts.
+  bool family_ok = false;
+  FcChar8* matched_family = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &matched_family) == FcResultMatch; ++i) {
+    if (FcStrCmpIgnoreCase(matched_family, reinterpret_cast<const FcChar8*>(family)) == 0) family_ok = true;
+  }
   if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     found.path = reinterpret_cast<const char*>(file);
@@ -32,36 +36,28 @@ FontLocation Match(FcConfig* config, FcPattern* pattern, bool require_family, co
   return found;
 }
 
-FontLocation FindFont(FcConfig* config) {
-  FcPattern* preferred = FcPatternCreate();
-  FcPatternAddString(preferred, FC_FAMILY, reinterpret_cast<const FcChar8*>(kPreferredFamily));
-  FontLocation found = Match(config, preferred, true, kPreferredFamily);
-  FcPatternDestroy(preferred);
-  if (!found.path.empty()) return found;
-
-  FcPattern* any_chinese = FcPatternCreate();
-  FcPatternAddString(any_chinese, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-  found = Match(config, any_chinese, false, nullptr);
-  FcPatternDestroy(any_chinese);
-  std::fprintf(stderr, "showcard: font \"%s\" not found; using %s\n", kPreferredFamily,
-               found.path.empty() ? "no font at all (texts will not show)" : found.path.c_str());
-  return found;
-}
+}  // namespace
 
 // A private configuration, freed once the file name is known, leaves the
 // process-wide one to whoever else uses fontconfig (the toolkit).
-FontLocation LookUp() {
+FontLocation LookUpUiFont() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
-  FontLocation found = FindFont(config);
+  FontLocation found;
+  for (const char* family : kUiFontFamilies) {
+    found = MatchFamily(config, family);
+    if (!found.path.empty()) break;
+  }
   FcConfigDestroy(config);
   return found;
 }
 
-}  // namespace
-
 const FontLocation& DefaultUiFont() {
-  static const FontLocation font = LookUp();
+  static const FontLocation font = [] {
+    FontLocation found = LookUpUiFont();
+    if (found.path.empty()) std::fprintf(stderr, "%s\n", kNoChineseFontNotice);
+    return found;
+  }();
   return font;
 }
 

@@ -23,7 +23,9 @@ constexpr Candidate kCandidates[] = {
     {"msyh.ttf", 0},
 };
 
-FontLocation LookUp() {
+}  // namespace
+
+FontLocation LookUpUiFont() {
   // The path goes to FreeType, which opens it with the C library, so it is
   // kept in the system's ANSI code page.
   char windows_folder[MAX_PATH];
@@ -36,14 +38,15 @@ FontLocation LookUp() {
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       return {path, c.face_index};
   }
-  std::fprintf(stderr, "showcard: no Chinese font in %s (texts will not show)\n", fonts.c_str());
   return {};
 }
 
-}  // namespace
-
 const FontLocation& DefaultUiFont() {
-  static const FontLocation font = LookUp();
+  static const FontLocation font = [] {
+    FontLocation found = LookUpUiFont();
+    if (found.path.empty()) std::fprintf(stderr, "showcard: no Chinese font in the Windows font folder; texts will not show\n");
+    return found;
+  }();
   return font;
 }
 
