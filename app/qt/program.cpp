@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
 #include <QScreen>
+#include <QStringList>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <cmath>
 
 #include "app/run_directory.h"
 #include "card/card_background.h"
+#include "platform/ui_font.h"
 
 namespace app::qt {
 namespace {
@@ -51,14 +57,30 @@ void SetUpApplication() {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
   // The platform's default dialog font: 9 points, 12 pixels at 96 dpi, the
   // classic size the window's 24-pixel controls are laid out for.
-  QFont font(QStringLiteral("WenQuanYi Zen Hei Sharp"));
-  font.setFamilies({QStringLiteral("WenQuanYi Zen Hei Sharp"), QStringLiteral("WenQuanYi Zen Hei"),
-                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+  QStringList families;
+  for (const char* family : platform::kUiFontFamilies) families << QString::fromUtf8(family);
+  QFont font(families.front());
+  font.setFamilies(families);
   font.setPixelSize(12);
   QApplication::setFont(font);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/showcard/showcard.png")));
   QApplication::setApplicationName(QStringLiteral("showcard"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("showcard"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(SHOWCARD_APP_ID));
+}
+
+bool LoadQtTranslations(QCoreApplication& application) {
+  // The program speaks Chinese whatever the system's language, so Qt's own
+  // dialogs do too: the file dialog's buttons and columns, the message
+  // boxes' OK. Debian ships them in qt6-translations-l10n.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+    return true;
+  }
+  delete translator;
+  return false;
 }
 
 int RunShowcard(int argc, char** argv) {
@@ -68,6 +90,11 @@ int RunShowcard(int argc, char** argv) {
 
   QApplication application(argc, argv);
   SetUpApplication();
+  // Without a Chinese font every text would be boxes: say what to install,
+  // in words the boxes' own font can show.
+  if (platform::DefaultUiFont().path.empty())
+    QMessageBox::warning(nullptr, QStringLiteral("showcard"), QString::fromUtf8(platform::kNoChineseFontNotice));
+  LoadQtTranslations(application);
 
   // 2. The window, created hidden; its created event runs RunStartUp; shown.
   ProgramSetup setup;

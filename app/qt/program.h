@@ -2,6 +2,7 @@
 // The program as a whole: the canvas, 窗口, the toolkit and the behaviour,
 // put together once. The entry routine uses the real services; tests build
 // one with their own.
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ class Program {
 
 // The application-wide settings: style, the dialog font, the icon.
 void SetUpApplication();
+
+// Qt's own Simplified Chinese texts for its dialogs; false when they are not
+// installed (the dialogs then speak English).
+bool LoadQtTranslations(QCoreApplication& application);
 
 // The entry routine: run directory, current folder, window, event loop.
 int RunShowcard(int argc, char** argv);
