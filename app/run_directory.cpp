@@ -1,38 +1,31 @@
 #include "app/run_directory.h"
 
 #include "platform/executable_path.h"
-#include "platform/files.h"
 
 namespace app {
 
-std::string RunDirectoryFromExecutablePath(std::string_view executable_path, char separator) {
-  std::size_t last = std::string_view::npos;
-  for (std::size_t i = 0; i < executable_path.size();) {
-    const auto byte = static_cast<unsigned char>(executable_path[i]);
-    if (byte >= 0x80) {
-      i += 2;  // a GBK lead byte and its trail byte
-      continue;
-    }
-    if (executable_path[i] == separator) last = i;
-    ++i;
-  }
-  if (last == std::string_view::npos) return {};
-  return std::string(executable_path.substr(0, last));
+Path RunDirectoryFromExecutablePath(const Path& executable_path, Path::value_type separator) {
+  // Neither UTF-8 nor UTF-16 puts a separator's value inside a character, so
+  // the last one is the cut, whatever the folder names hold.
+  const Path::string_type& whole = executable_path.native();
+  const std::size_t last = whole.rfind(separator);
+  if (last == Path::string_type::npos) return {};
+  return Path(whole.substr(0, last));
 }
 
-std::string JoinPath(std::string_view run_directory, std::string_view name, char separator) {
-  std::string path(run_directory);
+Path JoinPath(const Path& run_directory, std::string_view name, Path::value_type separator) {
+  Path::string_type path = run_directory.native();
   path += separator;
-  path += name;
-  return path;
+  path.append(name.begin(), name.end());
+  return Path(std::move(path));
 }
 
-std::string DetermineRunDirectory() {
+Path DetermineRunDirectory() {
   return RunDirectoryFromExecutablePath(platform::ExecutablePath(), platform::kPathSeparator);
 }
 
-bool EnterRunDirectory(std::string_view run_directory) {
-  if (run_directory.empty()) return platform::SetCurrentFolder(std::string(1, platform::kPathSeparator));
+bool EnterRunDirectory(const Path& run_directory) {
+  if (run_directory.empty()) return platform::SetCurrentFolder(Path(Path::string_type(1, platform::kPathSeparator)));
   return platform::SetCurrentFolder(run_directory);
 }
 

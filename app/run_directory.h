@@ -1,24 +1,27 @@
 #pragma once
-// The run directory: the folder that holds the program's executable.
-#include <string>
+// The run directory: the folder that holds the program's executable, as the
+// system names it (bytes on Linux, UTF-16 on Windows; never GBK).
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace app {
 
-// The executable's full path (GBK) cut at its last `separator`, which is
-// dropped. The search steps over double-byte GBK characters, so a trail byte
-// that equals the separator does not count. A program in the root gives the
-// part before the separator ("C:" for "C:\x.exe", "" for "/x"); a path without
-// any separator gives "".
-std::string RunDirectoryFromExecutablePath(std::string_view executable_path, char separator);
+using platform::Path;
 
-// run_directory + separator + name: every path the program builds.
-std::string JoinPath(std::string_view run_directory, std::string_view name, char separator);
+// The executable's full path cut at its last `separator`, which is dropped.
+// A program in the root gives the part before the separator ("C:" for
+// "C:\x.exe", "" for "/x"); a path without any separator gives "".
+Path RunDirectoryFromExecutablePath(const Path& executable_path, Path::value_type separator);
+
+// run_directory + separator + name (an ASCII name): every path the program
+// builds.
+Path JoinPath(const Path& run_directory, std::string_view name, Path::value_type separator);
 
 // The run directory of this process, with the platform's separator.
-std::string DetermineRunDirectory();
+Path DetermineRunDirectory();
 
 // Makes the run directory the current folder ("" means the root).
-bool EnterRunDirectory(std::string_view run_directory);
+bool EnterRunDirectory(const Path& run_directory);
 
 }  // namespace app

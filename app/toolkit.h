@@ -1,8 +1,10 @@
 #pragma once
 // What the window behaviour needs from a windowing toolkit. The Qt front end
-// (app/qt/) implements it, tests use a fake, and a native Windows front end can
-// implement it later. All texts are GBK byte strings.
+// (app/qt/) and the native Windows one (app/win32/) implement it, tests use a
+// fake. Texts are GBK byte strings; paths are the system's own (see
+// platform/files.h) and never pass through GBK.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,8 +31,8 @@ struct FileType {
 // How the avatar picker's file-open dialog is to be shown.
 struct FileDialogRequest {
   std::string title;              // empty: the toolkit's default title
-  std::string initial_folder;     // GBK path
-  std::string initial_file_name;  // GBK path, may be empty
+  std::filesystem::path initial_folder;
+  std::filesystem::path initial_file_name;  // may be empty
   std::vector<FileType> file_types;
   std::size_t selected_type = 0;
   // Open an existing single file; the file and its folder must exist;
@@ -43,6 +45,10 @@ class Toolkit {
 
   // A fresh copy of the box's text.
   virtual std::string BoxText(Box box) = 0;
+  // The avatar path box holds a path, whatever characters it has: its text
+  // as a path, and a path put in as the system spells it. Runs no handler.
+  virtual std::filesystem::path BoxPath(Box box) = 0;
+  virtual void SetBoxPath(Box box, const std::filesystem::path& path) = 0;
   // Replaces the whole text; runs no handler.
   virtual void SetBoxText(Box box, std::string_view gbk_text) = 0;
   // Gives the box the keyboard focus.
@@ -54,9 +60,12 @@ class Toolkit {
   // A message box with one OK button and no icon, owned by no window; returns
   // once it is dismissed. `text` may hold CR LF line breaks.
   virtual void ShowMessage(std::string_view caption, std::string_view text) = 0;
+  // The same box for a text about a file: `text`, an empty line, then the
+  // path as the system spells it.
+  virtual void ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) = 0;
   // The modal file-open dialog: the chosen file's full path, or nothing when
   // the user cancelled or the dialog could not be shown.
-  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request) = 0;
   // The shell's "open" on an address (a bare web host name opens the browser).
   virtual void ShellOpen(std::string_view address) = 0;
   // Runs `call` on the main thread after at least `milliseconds`, from the

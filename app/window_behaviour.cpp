@@ -7,6 +7,7 @@
 #include "card/compose_card.h"
 
 #ifdef SHOWCARD_HAVE_SAVE
+#include "app/save_message.h"
 #include "save/save_card.h"
 #endif
 
@@ -14,9 +15,8 @@ namespace app {
 
 CardSaver DefaultCardSaver() {
 #ifdef SHOWCARD_HAVE_SAVE
-  return [](const canvas::CardCanvas& canvas, std::string_view run_directory) {
-    save::SaveOutcome outcome = save::SaveCard(canvas, run_directory);
-    return SaveMessage{std::move(outcome.caption), std::move(outcome.message)};
+  return [](const canvas::CardCanvas& canvas, const platform::Path& run_directory) {
+    return SaveMessageFor(save::SaveCard(canvas, run_directory, run_directory));
   };
 #else
   return {};
@@ -24,8 +24,8 @@ CardSaver DefaultCardSaver() {
 }
 
 WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,
-                                 platform::TickCounter& ticks, std::string run_directory,
-                                 char separator, CardSaver saver)
+                                 platform::TickCounter& ticks, platform::Path run_directory,
+                                 platform::Path::value_type separator, CardSaver saver)
     : toolkit_(toolkit),
       canvas_(canvas),
       ticks_(ticks),
@@ -75,7 +75,7 @@ void WindowBehaviour::RunStartUp() {
 }
 
 void WindowBehaviour::LoadFirstCard() {
-  toolkit_.SetBoxText(Box::AvatarPath, FirstAvatarPath());
+  toolkit_.SetBoxPath(Box::AvatarPath, FirstAvatarPath());
   // A queued call instead of a busy wait: the main thread stays free.
   toolkit_.CallLater(kFirstCardDelayMilliseconds, [this] { ComposeCard(); });
 }
@@ -88,14 +88,14 @@ void WindowBehaviour::ComposeCard() {
 void WindowBehaviour::SaveCard() {
   if (!saver_) return;
   const SaveMessage message = saver_(canvas_, run_directory_);
-  toolkit_.ShowMessage(message.caption, message.text);
+  toolkit_.ShowPathMessage(message.caption, message.text, message.path);
 }
 
-std::string WindowBehaviour::AvatarFolder() const {
+platform::Path WindowBehaviour::AvatarFolder() const {
   return JoinPath(run_directory_, "QQshow", separator_);
 }
 
-std::string WindowBehaviour::FirstAvatarPath() const {
+platform::Path WindowBehaviour::FirstAvatarPath() const {
   return JoinPath(AvatarFolder(), "01.jpg", separator_);
 }
 
@@ -109,12 +109,13 @@ FileDialogRequest WindowBehaviour::AvatarDialogRequest() const {
 }
 
 void WindowBehaviour::PickAvatar() {
-  const std::optional<std::string> chosen = toolkit_.ChooseFile(AvatarDialogRequest());
-  // Mended fault: a cancel (or an over-long path, which counts as one) leaves
-  // 编辑框_URL as it was instead of putting the remembered name back.
-  if (!chosen || chosen->empty() || chosen->size() > kMaxChosenPathBytes) return;
+  const std::optional<platform::Path> chosen = toolkit_.ChooseFile(AvatarDialogRequest());
+  // A cancel (or a path longer than the platform takes, which counts as one)
+  // leaves 编辑框_URL as it was instead of putting the remembered name back.
+  // Which characters the path holds does not matter.
+  if (!chosen || chosen->empty() || chosen->native().size() > kMaxChosenPathLength) return;
   remembered_file_name_ = *chosen;
-  toolkit_.SetBoxText(Box::AvatarPath, remembered_file_name_);
+  toolkit_.SetBoxPath(Box::AvatarPath, remembered_file_name_);
 }
 
 void WindowBehaviour::FocusAndSelect(Box box) {

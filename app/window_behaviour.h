@@ -10,18 +10,21 @@
 #include "app/toolkit.h"
 #include "canvas/card_canvas.h"
 #include "card/card_inputs.h"
+#include "platform/files.h"
 #include "platform/tick_counter.h"
 
 namespace app {
 
-// What the user is told after a save (GBK texts).
+// What the user is told after a save: GBK texts, then the path the save
+// wrote or failed on.
 struct SaveMessage {
   std::string caption;
   std::string text;
+  platform::Path path;
 };
 
 // Saves the card the canvas shows into the run directory and says how it went.
-using CardSaver = std::function<SaveMessage(const canvas::CardCanvas& canvas, std::string_view run_directory)>;
+using CardSaver = std::function<SaveMessage(const canvas::CardCanvas& canvas, const platform::Path& run_directory)>;
 
 // save::SaveCard when the program is built with saving; empty otherwise.
 CardSaver DefaultCardSaver();
@@ -34,7 +37,7 @@ class BoxInputs final : public card::CardInputSource {
   std::string QqNumber() override { return toolkit_.BoxText(Box::QqNumber); }
   std::string Signature() override { return toolkit_.BoxText(Box::Signature); }
   std::string Impression() override { return toolkit_.BoxText(Box::Impression); }
-  std::string AvatarPath() override { return toolkit_.BoxText(Box::AvatarPath); }
+  platform::Path AvatarPath() override { return toolkit_.BoxPath(Box::AvatarPath); }
 
  private:
   Toolkit& toolkit_;
@@ -46,12 +49,13 @@ class WindowBehaviour {
   static constexpr std::size_t kFocusSelectBytes = 200;
   // The start-up card is composed this long after the window is shown.
   static constexpr int kFirstCardDelayMilliseconds = 300;
-  // Longer chosen paths count as a cancelled dialog.
-  static constexpr std::size_t kMaxChosenPathBytes = 259;
+  // Longer chosen paths (in the system's own units) count as a cancelled
+  // dialog: the platform could not open them anyway.
+  static constexpr std::size_t kMaxChosenPathLength = platform::kMaxPathLength;
   static constexpr int kVisualThemeScheme = 3;
 
   WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas, platform::TickCounter& ticks,
-                  std::string run_directory, char separator, CardSaver saver);
+                  platform::Path run_directory, platform::Path::value_type separator, CardSaver saver);
 
   // The window's event table.
   void OnCreated();                // 窗口 created, not yet shown: RunStartUp
@@ -70,22 +74,22 @@ class WindowBehaviour {
   void PickAvatar();
   void FocusAndSelect(Box box);
 
-  const std::string& RunDirectory() const { return run_directory_; }
-  std::string FirstAvatarPath() const;
-  std::string AvatarFolder() const;
+  const platform::Path& RunDirectory() const { return run_directory_; }
+  platform::Path FirstAvatarPath() const;
+  platform::Path AvatarFolder() const;
   // The file dialog's remembered file name: empty at start, then the last
   // confirmed choice.
-  const std::string& RememberedFileName() const { return remembered_file_name_; }
+  const platform::Path& RememberedFileName() const { return remembered_file_name_; }
   FileDialogRequest AvatarDialogRequest() const;
 
  private:
   Toolkit& toolkit_;
   canvas::CardCanvas& canvas_;
   platform::TickCounter& ticks_;
-  std::string run_directory_;
-  char separator_;
+  platform::Path run_directory_;
+  platform::Path::value_type separator_;
   CardSaver saver_;
-  std::string remembered_file_name_;
+  platform::Path remembered_file_name_;
 };
 
 }  // namespace app

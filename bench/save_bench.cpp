@@ -14,12 +14,11 @@ void SaveCard(benchmark::State& state) {
   const canvas::CardCanvas canvas = ComposedCard();
   const std::filesystem::path folder = Data().folder / "save";
   std::filesystem::create_directories(folder);
-  const std::string run_directory = folder.string();
   for (auto _ : state) {
-    const save::SaveOutcome outcome = save::SaveCard(canvas, run_directory);
+    const save::SaveOutcome outcome = save::SaveCard(canvas, folder, folder);
     state.PauseTiming();
     // Every save then finds the same folder: only temp, and IMG1.jpg free.
-    const bool saved = outcome.saved && std::filesystem::remove(outcome.card_path);
+    const bool saved = outcome.Saved() && std::filesystem::remove(outcome.path);
     state.ResumeTiming();
     if (!saved) return state.SkipWithError("the card was not saved");
   }

@@ -1,6 +1,8 @@
 #pragma once
-// The five texts a card is composed from, each a GBK text read afresh from
-// wherever the user keeps them (the window's edit boxes).
+// The five inputs a card is composed from, read afresh from wherever the user
+// keeps them (the window's edit boxes): four GBK texts and the avatar's path
+// as the system names it.
+#include <filesystem>
 #include <string>
 
 namespace card {
@@ -12,7 +14,7 @@ class CardInputSource {
   virtual std::string QqNumber() = 0;
   virtual std::string Signature() = 0;
   virtual std::string Impression() = 0;
-  virtual std::string AvatarPath() = 0;
+  virtual std::filesystem::path AvatarPath() = 0;
 };
 
 struct CardInputs {
@@ -20,7 +22,7 @@ struct CardInputs {
   std::string qq_number;
   std::string signature;
   std::string impression;
-  std::string avatar_path;
+  std::filesystem::path avatar_path;
 };
 
 // Inputs held in memory, for the command line and tests.
@@ -31,7 +33,7 @@ class FixedCardInputs final : public CardInputSource {
   std::string QqNumber() override { return inputs_.qq_number; }
   std::string Signature() override { return inputs_.signature; }
   std::string Impression() override { return inputs_.impression; }
-  std::string AvatarPath() override { return inputs_.avatar_path; }
+  std::filesystem::path AvatarPath() override { return inputs_.avatar_path; }
 
  private:
   CardInputs inputs_;

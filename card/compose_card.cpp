@@ -55,8 +55,11 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
     if (bytes_before > (std::int64_t{1} << 28)) bytes_before = std::int64_t{1} << 28;  // far off the card anyway
   }
 
-  const platform::Bytes avatar = platform::ReadWholeFile(inputs.AvatarPath());
-  canvas.DrawPictureBytes(avatar, 5, 5, 78, 128);
+  // Regular files only, opened without waiting, within the size cap: a path
+  // box holding a device, a pipe or a folder draws no avatar, at once.
+  const std::optional<platform::Bytes> avatar =
+      platform::ReadRegularFile(inputs.AvatarPath(), platform::kMaxPictureFileBytes);
+  canvas.DrawPictureBytes(avatar ? *avatar : platform::Bytes{}, 5, 5, 78, 128);
 }
 
 }  // namespace card

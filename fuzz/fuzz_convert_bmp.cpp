@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   std::remove(files.target.c_str());
-  const int result = save::ConvertToJpeg(files.source, files.target, false, 75, true, 0);
+  const save::ConversionResult result = save::ConvertToJpeg(files.source, files.target, save::JpegSettings{});
   switch (result) {
     case save::ConversionOk: {
       const auto written = canvas::DecodePicture(ReadAll(files.target));

@@ -1,14 +1,14 @@
 #pragma once
 // Where the program itself lives, and the process's current folder.
-#include <string>
-#include <string_view>
+#include "platform/files.h"
 
 namespace platform {
 
-// The executable's own full path as a GBK text; empty when it cannot be found.
-std::string ExecutablePath();
+// The executable's own full path as the system names it; empty when it
+// cannot be found.
+Path ExecutablePath();
 
-// Makes the GBK path the process's current folder; false on failure.
-bool SetCurrentFolder(std::string_view gbk_path);
+// Makes the folder the process's current folder; false on failure.
+bool SetCurrentFolder(const Path& folder);
 
 }  // namespace platform

@@ -2,32 +2,28 @@
 
 #include <new>
 
-#include "platform/file_ops.h"
 #include "save/converter_picture.h"
 
 namespace save {
 namespace {
 
-// No source that a reader can take comes near this; a larger file is not read.
-constexpr std::size_t kMaxSourceBytes = std::size_t{1} << 30;
-
 // A path with a NUL inside would name another file once handed to the system.
-bool PathGiven(std::string_view path) { return !path.empty() && path.find('\0') == std::string_view::npos; }
+bool PathGiven(const platform::Path& path) {
+  const auto& native = path.native();
+  return !native.empty() && native.find(platform::Path::value_type{0}) == native.npos;
+}
+
+bool SettingsValid(const JpegSettings& settings) {
+  return settings.quality >= 1 && settings.quality <= 100 && settings.smoothing >= 0 && settings.smoothing <= 100;
+}
 
 using Reader = ReadOutcome (*)(canvas::ByteSpan, ConverterPicture&);
 // The order in which the readers are tried; the first that accepts owns the file.
 constexpr Reader kReaders[] = {ReadJpegSource, ReadBmpSource, ReadPngSource};
 
-bool ReadSource(std::string_view source_path, ConverterPicture& picture) {
-  std::optional<platform::Bytes> bytes;
-  try {
-    bytes = platform::ReadRegularFile(source_path, kMaxSourceBytes);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!bytes) return false;  // a folder, a device, or a file that cannot be read
+bool ReadSource(std::span<const std::uint8_t> bytes, ConverterPicture& picture) {
   for (Reader reader : kReaders) {
-    switch (reader(*bytes, picture)) {
+    switch (reader(bytes, picture)) {
       case ReadOutcome::Decoded: return true;
       case ReadOutcome::DecodeFailed: return false;
       case ReadOutcome::NotAccepted: break;
@@ -38,37 +34,47 @@ bool ReadSource(std::string_view source_path, ConverterPicture& picture) {
 
 }  // namespace
 
-const char* ConversionResultName(int result) {
+const char* ConversionResultName(ConversionResult result) {
   switch (result) {
     case ConversionOk: return "ConversionOk";
     case SourceMissing: return "SourceMissing";
     case SourceUnreadable: return "SourceUnreadable";
     case TargetNotWritten: return "TargetNotWritten";
     case BadArguments: return "BadArguments";
-    default: return "Unknown";
   }
+  return "Unknown";
 }
 
-int EncodeAsJpeg(std::string_view source_path, bool grayscale, int quality, bool optimize_coding, int smoothing,
-                 std::vector<std::uint8_t>& jpeg) {
-  if (!PathGiven(source_path) || quality < 1 || quality > 100 || smoothing < 0 || smoothing > 100)
-    return BadArguments;
-  if (!platform::EntryExists(source_path)) return SourceMissing;
+ConversionResult EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
+                              std::vector<std::uint8_t>& jpeg) {
+  if (!SettingsValid(settings)) return BadArguments;
   ConverterPicture picture;
-  if (!ReadSource(source_path, picture)) return SourceUnreadable;
+  if (!ReadSource(source, picture)) return SourceUnreadable;
   ConverterPicture scratch;
-  const ConverterPicture& ready = PictureOfDepth(picture, grayscale ? 1 : 3, scratch);
-  if (!EncodeJpeg(ready, JpegSettings{grayscale, quality, optimize_coding, smoothing}, jpeg)) return TargetNotWritten;
+  const ConverterPicture& ready = PictureOfDepth(picture, settings.grayscale ? 1 : 3, scratch);
+  if (!EncodeJpeg(ready, settings, jpeg)) return TargetNotWritten;
   return ConversionOk;
 }
 
-int ConvertToJpeg(std::string_view source_path, std::string_view target_path, bool grayscale, int quality,
-                  bool optimize_coding, int smoothing) {
-  if (!PathGiven(target_path)) return BadArguments;
+ConversionResult ConvertToJpeg(const platform::Path& source_path, const platform::Path& target_path,
+                               const JpegSettings& settings) {
+  if (!PathGiven(source_path) || !PathGiven(target_path) || !SettingsValid(settings)) return BadArguments;
+  if (!platform::EntryExists(source_path)) return SourceMissing;
+  // Replacing the target would destroy the only copy of the source.
+  if (platform::SameFile(source_path, target_path)) return BadArguments;
   std::vector<std::uint8_t> jpeg;
-  // The pictures are released inside, before the file is written.
-  const int encoded = EncodeAsJpeg(source_path, grayscale, quality, optimize_coding, smoothing, jpeg);
-  if (encoded != ConversionOk) return encoded;
+  {
+    // The source's bytes and pictures are released before the file is written.
+    std::optional<platform::Bytes> bytes;
+    try {
+      bytes = platform::ReadRegularFile(source_path, platform::kMaxPictureFileBytes);
+    } catch (const std::bad_alloc&) {
+      return SourceUnreadable;
+    }
+    if (!bytes) return SourceUnreadable;  // a folder, a device, or a file that cannot be read
+    const ConversionResult encoded = EncodeAsJpeg(*bytes, settings, jpeg);
+    if (encoded != ConversionOk) return encoded;
+  }
   // Written beside the target and renamed over it only once complete: a
   // failure leaves neither a partial file nor a damaged old target.
   return platform::ReplaceFile(target_path, jpeg) ? ConversionOk : TargetNotWritten;

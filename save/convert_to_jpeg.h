@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <string_view>
+#include <span>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace save {
 
@@ -13,18 +15,28 @@ enum ConversionResult : int {
   BadArguments = -7,
 };
 
-const char* ConversionResultName(int result);
+const char* ConversionResultName(ConversionResult result);
+
+struct JpegSettings {
+  bool grayscale = false;
+  int quality = 75;  // 1..100
+  bool optimize_coding = true;
+  int smoothing = 0;  // 0..100
+};
 
 // Reads the picture at source_path (recognised by content) and writes it as a
-// JPEG file at target_path. Paths are GBK. The target is replaced only by a
-// complete JPEG.
-int ConvertToJpeg(std::string_view source_path, std::string_view target_path, bool grayscale, int quality,
-                  bool optimize_coding, int smoothing);
+// JPEG file at target_path. The source is only read: a target that is the
+// source, also through a link, is BadArguments. The target is replaced only
+// by a complete JPEG, and never when it exists but cannot be opened for
+// writing (TargetNotWritten). The JPEG records no resolution (density unit 0,
+// density 1:1) whatever the source records.
+ConversionResult ConvertToJpeg(const platform::Path& source_path, const platform::Path& target_path,
+                               const JpegSettings& settings);
 
-// The conversion up to the JPEG's bytes, with the same checks, readers and
-// settings: ConversionOk with `jpeg` filled, or the code ConvertToJpeg gives.
-// Nothing is written.
-int EncodeAsJpeg(std::string_view source_path, bool grayscale, int quality, bool optimize_coding, int smoothing,
-                 std::vector<std::uint8_t>& jpeg);
+// The conversion of a source file's bytes already in memory, with the same
+// readers and settings: ConversionOk with `jpeg` filled, SourceUnreadable,
+// TargetNotWritten (the encoder failed) or BadArguments. Nothing is written.
+ConversionResult EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
+                              std::vector<std::uint8_t>& jpeg);
 
 }  // namespace save

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas/picture.h"
+#include "save/convert_to_jpeg.h"
 
 namespace save {
 
@@ -15,11 +16,6 @@ struct ConverterPicture {
   std::int32_t height = 0;
   int channels = 0;
   std::vector<std::uint8_t> pixels;
-  // The resolution a source records, in dots per centimetre. Without one the
-  // JPEG keeps libjpeg's default (no unit, 1:1).
-  bool has_resolution = false;
-  std::uint16_t x_dots_per_cm = 0;
-  std::uint16_t y_dots_per_cm = 0;
 
   const std::uint8_t* Row(std::int32_t y) const {
     return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
@@ -44,13 +40,6 @@ ReadOutcome ReadPngSource(canvas::ByteSpan file, ConverterPicture& picture);
 // Returns `picture` itself when it already has that depth, and an empty
 // picture (which EncodeJpeg refuses) when memory runs out.
 const ConverterPicture& PictureOfDepth(const ConverterPicture& picture, int channels, ConverterPicture& scratch);
-
-struct JpegSettings {
-  bool grayscale = false;
-  int quality = 75;
-  bool optimize_coding = true;
-  int smoothing = 0;
-};
 
 // Encodes the picture (of 3 channels for colour, 1 for grayscale) as a JFIF
 // baseline JPEG into `out`; false on any error libjpeg raises.

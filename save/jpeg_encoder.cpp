@@ -77,11 +77,10 @@ bool EncodeJpeg(const ConverterPicture& picture, const JpegSettings& settings, s
   cinfo.input_components = components;
   cinfo.in_color_space = settings.grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  if (picture.has_resolution) {
-    cinfo.density_unit = 2;  // dots per centimetre, as the source gave them
-    cinfo.X_density = picture.x_dots_per_cm;
-    cinfo.Y_density = picture.y_dots_per_cm;
-  }
+  // No resolution, whatever the source records: unit 0, density 1:1.
+  cinfo.density_unit = 0;
+  cinfo.X_density = 1;
+  cinfo.Y_density = 1;
   cinfo.optimize_coding = settings.optimize_coding ? TRUE : FALSE;
   cinfo.smoothing_factor = settings.smoothing;
   jpeg_set_quality(&cinfo, settings.quality, TRUE);

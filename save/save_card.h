@@ -1,36 +1,47 @@
 #pragma once
-// Saving the card shown as the next free IMG<n>.jpg in the run directory.
-#include <string>
+// Saving the card shown as the next free IMG<n>.jpg in a folder.
 #include <string_view>
+#include <system_error>
 
 #include "canvas/card_canvas.h"
+#include "platform/files.h"
 
 namespace save {
 
 // Which step stopped a save.
 enum class SaveFailure {
   None,
-  SnapshotEmpty,       // no snapshot could be taken; nothing was written
-  TempNotWritten,      // run_directory/temp could not be written
-  CardFileNotWritten,  // no complete IMG<n>.jpg could be written
+  SnapshotEmpty,        // no snapshot could be taken; nothing was written
+  TempNotWritten,       // <temp folder>/temp could not be written
+  CardFileNotReserved,  // no free IMG<n>.jpg name could be created
+  CardNotEncoded,       // the snapshot could not be converted to a JPEG
+  CardFileNotWritten,   // the reserved IMG<n>.jpg could not be written whole
 };
 
-// What the user is told after a save: the success message, or an error
-// naming what failed and the path involved. Texts are GBK.
+// What a save did: the card file written, or the step that failed, the path
+// it failed on and the system's reason (none for the steps that are not a
+// file operation). Each front end words it for its user.
 struct SaveOutcome {
-  bool saved = false;
-  std::string card_path;  // the card file written (empty when none)
-  std::string caption;    // "保存成功" or "保存失败"
-  std::string message;
   SaveFailure failure = SaveFailure::None;
+  platform::Path path;  // the card file written, or the path the failed step was on
+  std::error_code error;
+
+  bool Saved() const { return failure == SaveFailure::None; }
 };
 
-// Snapshot -> run_directory/temp -> next free run_directory/IMG<n>.jpg.
-// The caller shows the outcome in a message box.
-SaveOutcome SaveCard(const canvas::CardCanvas& canvas, std::string_view run_directory);
+// Snapshot -> temp_folder/temp -> next free card_folder/IMG<n>.jpg. The card
+// file is converted from the snapshot this save took, never from temp read
+// back, so a save running beside it in the same folder cannot change it.
+SaveOutcome SaveCard(const canvas::CardCanvas& canvas, const platform::Path& card_folder,
+                     const platform::Path& temp_folder);
 
 // The steps after the snapshot: SaveCard is TakeSnapshot(canvas, 0, 0) handed
 // to this. `snapshot` is the bytes of a BMP file, or empty.
-SaveOutcome SaveSnapshot(const canvas::PictureBytes& snapshot, std::string_view run_directory);
+SaveOutcome SaveSnapshot(std::span<const std::uint8_t> snapshot, const platform::Path& card_folder,
+                         const platform::Path& temp_folder);
+
+// folder + separator + name, the way every saved file is named: a folder ""
+// means the root.
+platform::Path InFolder(const platform::Path& folder, std::string_view name);
 
 }  // namespace save

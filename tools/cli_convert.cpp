@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "platform/gbk.h"
+#include "platform/files.h"
 #include "save/convert_to_jpeg.h"
 #include "tools/cli_options.h"
 
@@ -39,8 +39,9 @@ int Convert(const Args& args) {
     return kExitUsage;
   }
   paths.resize(2);
-  const int result = save::ConvertToJpeg(platform::GbkFromUtf8(paths[0]), platform::GbkFromUtf8(paths[1]),
-                                         grayscale, quality, optimize, smoothing);
+  const save::ConversionResult result =
+      save::ConvertToJpeg(platform::PathFromUtf8(paths[0]), platform::PathFromUtf8(paths[1]),
+                          save::JpegSettings{grayscale, quality, optimize, smoothing});
   std::printf("%s\n", save::ConversionResultName(result));
   return result == save::ConversionOk ? kExitOk : kExitFailure;
 }

@@ -67,7 +67,8 @@ int Decode(const Args& args) {
     std::fprintf(stderr, "showcard-cli decode: give INPUT and OUTPUT.png\n");
     return kExitUsage;
   }
-  const platform::Bytes bytes = platform::ReadWholeFile(platform::GbkFromUtf8(args[0]));
+  const platform::Bytes bytes =
+      platform::ReadRegularFile(platform::PathFromUtf8(args[0]), platform::kMaxPictureFileBytes).value_or(platform::Bytes{});
   if (bytes.empty()) {
     std::fprintf(stderr, "showcard-cli decode: %s: cannot read the file, or it is empty\n", args[0].c_str());
     return kExitFailure;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "card/initial_texts.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 
 namespace cli {
@@ -31,9 +32,12 @@ std::optional<std::string> ParseRenderOptions(const Args& args, RenderOptions& o
                         : a == "--qq"         ? &out.inputs.qq_number
                         : a == "--signature"  ? &out.inputs.signature
                         : a == "--impression" ? &out.inputs.impression
-                        : a == "--avatar"     ? &out.inputs.avatar_path
                                               : nullptr;
-    if (text) {
+    if (a == "--avatar") {
+      auto v = value();
+      if (!v) return a + " needs a value";
+      out.inputs.avatar_path = platform::PathFromUtf8(*v);  // a path is the system's, not GBK
+    } else if (text) {
       auto v = value();
       if (!v) return a + " needs a value";
       *text = platform::GbkFromUtf8(*v);

@@ -26,7 +26,7 @@ int Render(const Args& args) {
   card::ComposeCard(canvas, inputs, ticks);
 
   const std::string& output = options.positional[0];
-  if (!platform::WriteWholeFile(platform::GbkFromUtf8(output), canvas::TakeSnapshot(canvas, 0, 0))) {
+  if (!platform::WriteWholeFile(platform::PathFromUtf8(output), canvas::TakeSnapshot(canvas, 0, 0))) {
     std::fprintf(stderr, "showcard-cli render: cannot write %s\n", output.c_str());
     return kExitFailure;
   }

@@ -23,7 +23,7 @@ int Save(const Args& args) {
     return kExitUsage;
   }
   // A run directory has no trailing separator ("/" itself becomes "").
-  std::string directory = platform::GbkFromUtf8(extra.back().second);
+  std::string directory = extra.back().second;
   while (!directory.empty() && directory.back() == platform::kPathSeparator) directory.pop_back();
 
   canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
@@ -32,17 +32,15 @@ int Save(const Args& args) {
   platform::TickCounter& ticks = options.ticks ? static_cast<platform::TickCounter&>(fixed) : platform::SystemTicks();
   card::ComposeCard(canvas, inputs, ticks);
 
-  const save::SaveOutcome outcome = save::SaveCard(canvas, directory);
-  if (!outcome.saved) {
-    // A terminal wants plain line ends.
-    std::string message;
-    for (char c : platform::Utf8FromGbk(outcome.message))
-      if (c != '\r') message += c;
-    std::fprintf(stderr, "showcard-cli save: %s\n%s\n", platform::Utf8FromGbk(outcome.caption).c_str(),
-                 message.c_str());
+  const platform::Path folder = platform::PathFromUtf8(directory);
+  const save::SaveOutcome outcome = save::SaveCard(canvas, folder, folder);
+  if (!outcome.Saved()) {
+    std::fprintf(stderr, "showcard-cli save: cannot save the card: %s%s%s\n",
+                 platform::Utf8FromPath(outcome.path).c_str(), outcome.error ? ": " : "",
+                 outcome.error ? outcome.error.message().c_str() : "");
     return kExitFailure;
   }
-  std::printf("%s\n", platform::Utf8FromGbk(outcome.card_path).c_str());
+  std::printf("%s\n", platform::Utf8FromPath(outcome.path).c_str());
   return kExitOk;
 }
 

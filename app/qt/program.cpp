@@ -85,7 +85,7 @@ bool LoadQtTranslations(QCoreApplication& application) {
 
 int RunShowcard(int argc, char** argv) {
   // 1. The run directory, made the current folder.
-  std::string run_directory = DetermineRunDirectory();
+  platform::Path run_directory = DetermineRunDirectory();
   EnterRunDirectory(run_directory);
 
   QApplication application(argc, argv);

@@ -16,8 +16,8 @@
 namespace app::qt {
 
 struct ProgramSetup {
-  std::string run_directory;  // GBK, no trailing separator
-  char separator = platform::kPathSeparator;
+  platform::Path run_directory;  // no trailing separator
+  platform::Path::value_type separator = platform::kPathSeparator;
   SystemServices services;
   platform::TickCounter* ticks = nullptr;  // nullptr: the system's counter
   CardSaver saver;                         // empty: the Save button does nothing

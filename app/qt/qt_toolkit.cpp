@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QPushButton>
@@ -16,7 +17,6 @@ namespace app::qt {
 namespace {
 
 QString FromGbk(std::string_view gbk) { return QString::fromStdString(platform::Utf8FromGbk(gbk)); }
-std::string ToGbk(const QString& text) { return platform::GbkFromUtf8(text.toUtf8().toStdString()); }
 
 void ShowMessageBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
@@ -71,11 +71,28 @@ QString NameFilter(const FileType& type) {
   return FromGbk(type.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+std::filesystem::path PathFromQString(const QString& text) {
+#ifdef _WIN32
+  return std::filesystem::path(text.toStdWString());
+#else
+  const QByteArray bytes = QFile::encodeName(text);
+  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+#endif
+}
+
+QString QStringFromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 QtFileDialogRequest ToQt(const FileDialogRequest& request) {
   QtFileDialogRequest out;
   out.title = FromGbk(request.title);
-  out.initial_folder = FromGbk(request.initial_folder);
-  out.initial_file_name = FromGbk(request.initial_file_name);
+  out.initial_folder = QStringFromPath(request.initial_folder);
+  out.initial_file_name = QStringFromPath(request.initial_file_name);
   for (const FileType& type : request.file_types) out.name_filters << NameFilter(type);
   out.selected_filter = static_cast<int>(request.selected_type);
   return out;
@@ -102,6 +119,14 @@ std::string QtToolkit::BoxText(Box box) { return window_.BoxWidget(box)->GbkText
 
 void QtToolkit::SetBoxText(Box box, std::string_view gbk_text) { window_.BoxWidget(box)->SetGbkText(gbk_text); }
 
+std::filesystem::path QtToolkit::BoxPath(Box box) { return PathFromQString(window_.BoxWidget(box)->text()); }
+
+void QtToolkit::SetBoxPath(Box box, const std::filesystem::path& path) {
+  GbkLineEdit* edit = window_.BoxWidget(box);
+  edit->setText(QStringFromPath(path));
+  edit->setCursorPosition(0);  // like a new text in a Windows edit box: caret at the start
+}
+
 void QtToolkit::Focus(Box box) { window_.BoxWidget(box)->setFocus(Qt::OtherFocusReason); }
 
 void QtToolkit::SelectBytes(Box box, std::size_t start, std::size_t length) {
@@ -115,14 +140,18 @@ void QtToolkit::ShowMessage(std::string_view caption, std::string_view text) {
   services_.show_message(FromGbk(caption), shown);
 }
 
-std::optional<std::string> QtToolkit::ChooseFile(const FileDialogRequest& request) {
+void QtToolkit::ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) {
+  if (!services_.show_message) return;
+  QString shown = FromGbk(text) + QStringLiteral("\n\n") + QStringFromPath(path);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // Qt breaks lines at LF
+  services_.show_message(FromGbk(caption), shown);
+}
+
+std::optional<std::filesystem::path> QtToolkit::ChooseFile(const FileDialogRequest& request) {
   if (!services_.choose_file) return std::nullopt;
   const std::optional<QString> chosen = services_.choose_file(ToQt(request));
   if (!chosen) return std::nullopt;
-  std::string gbk = ToGbk(*chosen);
-  // A path that GBK cannot spell names no file the program could open: a cancel.
-  if (FromGbk(gbk) != *chosen) return std::nullopt;
-  return gbk;
+  return PathFromQString(*chosen);
 }
 
 void QtToolkit::ShellOpen(std::string_view address) {

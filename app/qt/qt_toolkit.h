@@ -4,6 +4,7 @@
 // QFileDialog or QMessageBox is never driven from a test.
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -41,6 +42,10 @@ QString NameFilter(const FileType& type);
 // "*.jpg" -> "*.[jJ][pP][gG]"
 QString CaseBlindPattern(const QString& pattern);
 QtFileDialogRequest ToQt(const FileDialogRequest& request);
+// A QString and the path the system spells it with (bytes on Linux, UTF-16
+// on Windows), both ways, never through GBK.
+std::filesystem::path PathFromQString(const QString& text);
+QString QStringFromPath(const std::filesystem::path& path);
 // The address the shell opens for a bare host name: "hemu.example" -> http://hemu.example
 QString ShellAddress(const QString& address);
 
@@ -50,10 +55,13 @@ class QtToolkit final : public Toolkit {
 
   std::string BoxText(Box box) override;
   void SetBoxText(Box box, std::string_view gbk_text) override;
+  std::filesystem::path BoxPath(Box box) override;
+  void SetBoxPath(Box box, const std::filesystem::path& path) override;
   void Focus(Box box) override;
   void SelectBytes(Box box, std::size_t start, std::size_t length) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  void ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) override;
+  std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request) override;
   void ShellOpen(std::string_view address) override;
   void CallLater(int milliseconds, std::function<void()> call) override;
   void ApplyVisualTheme(int scheme) override;

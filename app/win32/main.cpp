@@ -24,7 +24,7 @@ int ScreenDpi() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // 1. The run directory, made the current folder.
-  std::string run_directory = app::DetermineRunDirectory();
+  platform::Path run_directory = app::DetermineRunDirectory();
   app::EnterRunDirectory(run_directory);
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

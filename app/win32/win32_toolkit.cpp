@@ -46,6 +46,14 @@ void Win32Toolkit::SetBoxText(Box box, std::string_view gbk_text) {
   SetWindowTextW(window_.BoxHandle(box), Wide(gbk_text).c_str());
 }
 
+std::filesystem::path Win32Toolkit::BoxPath(Box box) {
+  return std::filesystem::path(WindowText(window_.BoxHandle(box)));
+}
+
+void Win32Toolkit::SetBoxPath(Box box, const std::filesystem::path& path) {
+  SetWindowTextW(window_.BoxHandle(box), path.c_str());
+}
+
 void Win32Toolkit::Focus(Box box) { window_.FocusControl(window_.BoxHandle(box)); }
 
 void Win32Toolkit::SelectBytes(Box box, std::size_t start, std::size_t length) {
@@ -58,20 +66,29 @@ void Win32Toolkit::SelectBytes(Box box, std::size_t start, std::size_t length) {
 }
 
 void Win32Toolkit::ShowMessage(std::string_view caption, std::string_view text) {
+  ShowWideMessage(Wide(caption), Wide(text));
+}
+
+void Win32Toolkit::ShowPathMessage(std::string_view caption, std::string_view text,
+                                   const std::filesystem::path& path) {
+  ShowWideMessage(Wide(caption), Wide(text) + L"\r\n\r\n" + path.native());
+}
+
+void Win32Toolkit::ShowWideMessage(const std::wstring& caption, const std::wstring& text) {
   // Owned by no window, and modal for all of the program's windows.
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL);
   // The program's windows were disabled while the box was up, so the system
   // found none to activate when it closed: the main window takes the
   // keyboard back, with the focus where it was.
   if (IsWindowVisible(window_.Handle())) SetForegroundWindow(window_.Handle());
 }
 
-std::optional<std::string> Win32Toolkit::ChooseFile(const FileDialogRequest& request) {
+std::optional<std::filesystem::path> Win32Toolkit::ChooseFile(const FileDialogRequest& request) {
   const std::wstring filter = DialogFilter(request.file_types);
-  const std::wstring folder = Wide(request.initial_folder);
+  const std::wstring folder = request.initial_folder.native();
   const std::wstring title = Wide(request.title);
   std::vector<wchar_t> file(4096, L'\0');
-  const std::wstring initial = Wide(request.initial_file_name);
+  const std::wstring& initial = request.initial_file_name.native();
   initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
 
   OPENFILENAMEW ofn{};
@@ -86,7 +103,7 @@ std::optional<std::string> Win32Toolkit::ChooseFile(const FileDialogRequest& req
   // Browsing may change the current folder, as the platform's dialog does.
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-  return platform::GbkFromWide(file.data());
+  return std::filesystem::path(std::wstring(file.data()));
 }
 
 void Win32Toolkit::ShellOpen(std::string_view address) {

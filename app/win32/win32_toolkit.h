@@ -13,15 +13,20 @@ class Win32Toolkit final : public Toolkit {
 
   std::string BoxText(Box box) override;
   void SetBoxText(Box box, std::string_view gbk_text) override;
+  std::filesystem::path BoxPath(Box box) override;
+  void SetBoxPath(Box box, const std::filesystem::path& path) override;
   void Focus(Box box) override;
   void SelectBytes(Box box, std::size_t start, std::size_t length) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  void ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) override;
+  std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request) override;
   void ShellOpen(std::string_view address) override;
   void CallLater(int milliseconds, std::function<void()> call) override;
   void ApplyVisualTheme(int scheme) override;
 
  private:
+  void ShowWideMessage(const std::wstring& caption, const std::wstring& text);
+
   MainWindow& window_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/toolkit.h"
+#include "platform/files.h"
 
 namespace app::testing {
 
@@ -38,7 +39,7 @@ class FakeToolkit final : public Toolkit {
   std::vector<std::string> log;
   std::vector<std::pair<std::string, std::string>> messages;  // caption, text
   std::vector<FileDialogRequest> requests;
-  std::deque<std::optional<std::string>> answers;  // what the dialog returns, in turn
+  std::deque<std::optional<std::string>> answers;  // what the dialog returns (UTF-8 paths), in turn
   std::vector<std::string> opened;
   std::vector<PendingCall> pending;
   std::vector<int> themes;
@@ -56,6 +57,17 @@ class FakeToolkit final : public Toolkit {
     Text(box) = std::string(gbk);
     SelectionOf(box) = {};
   }
+  // The path box keeps its path as UTF-8 text, logged like any other box.
+  std::filesystem::path BoxPath(Box box) override {
+    log.push_back(std::string("read ") + BoxName(box));
+    return platform::PathFromUtf8(Text(box));
+  }
+  void SetBoxPath(Box box, const std::filesystem::path& path) override {
+    const std::string text = platform::Utf8FromPath(path);
+    log.push_back(std::string("set ") + BoxName(box) + " " + text);
+    Text(box) = text;
+    SelectionOf(box) = {};
+  }
   void Focus(Box box) override {
     log.push_back(std::string("focus ") + BoxName(box));
     focus = box;
@@ -70,13 +82,17 @@ class FakeToolkit final : public Toolkit {
     messages.emplace_back(std::string(caption), std::string(text));
     if (on_message) on_message();
   }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+  void ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) override {
+    ShowMessage(caption, std::string(text) + "\r\n\r\n" + platform::Utf8FromPath(path));
+  }
+  std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request) override {
     log.push_back("dialog");
     requests.push_back(request);
     if (answers.empty()) return std::nullopt;
     auto answer = answers.front();
     answers.pop_front();
-    return answer;
+    if (!answer) return std::nullopt;
+    return platform::PathFromUtf8(*answer);
   }
   void ShellOpen(std::string_view address) override {
     log.push_back("open " + std::string(address));

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/app_texts.h"
+#ifdef SHOWCARD_HAVE_SAVE
+#include "app/save_message.h"
+#endif
 #include "app/window_layout.h"
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
@@ -294,29 +297,47 @@ TEST_F(WindowBehaviourTest, PickerCancelLeavesThePathBoxAsItWas) {
   EXPECT_EQ(behaviour_.RememberedFileName(), "/x/a.jpg");
 }
 
-TEST_F(WindowBehaviourTest, PickerTreatsAnOverLongPathAsACancel) {
+TEST_F(WindowBehaviourTest, PickerTreatsOnlyAPathBeyondThePlatformsLimitAsACancel) {
+  const std::size_t limit = platform::kMaxPathLength;
   toolkit_.Text(Box::AvatarPath) = "kept";
-  toolkit_.answers.push_back("/" + std::string(259, 'a'));  // 260 bytes
+  toolkit_.answers.push_back("/" + std::string(limit, 'a'));  // one unit too long
   behaviour_.PickAvatar();
   EXPECT_EQ(toolkit_.Text(Box::AvatarPath), "kept");
   EXPECT_EQ(behaviour_.RememberedFileName(), "");
 
-  const std::string longest = "/" + std::string(258, 'a');  // 259 bytes
+  const std::string longest = "/" + std::string(limit - 1, 'a');
   toolkit_.answers.push_back(longest);
   behaviour_.PickAvatar();
   EXPECT_EQ(toolkit_.Text(Box::AvatarPath), longest);
+}
+
+// Whatever characters a chosen path holds, it goes into the box as it is:
+// none is a cancel, none turns into "?".
+TEST_F(WindowBehaviourTest, PickerTakesPathsOutsideGbk) {
+  const char* const paths[] = {
+      "/home/zo\xC3\xAB/stra\xC3\x9F" "e.jpg",                     // zoë/straße.jpg
+      "/\xC3\x81rea de Trabalho/\xE4\xBB\xB7\xE2\x82\xAC/01.jpg",  // Área de Trabalho/价€/01.jpg
+      "/tmp/\xEC\xB9\xB4\xEB\x93\x9C.bmp",                        // 카드.bmp
+      "/tmp/\xF0\x9F\x98\x80.gif",                                 // an emoji
+  };
+  for (const char* path : paths) {
+    toolkit_.answers.push_back(std::string(path));
+    behaviour_.PickAvatar();
+    EXPECT_EQ(toolkit_.Text(Box::AvatarPath), path);
+    EXPECT_EQ(behaviour_.RememberedFileName(), platform::PathFromUtf8(path));
+  }
 }
 
 // --- SaveCard ---------------------------------------------------------------
 
 TEST_F(WindowBehaviourTest, SaveShowsWhatTheSaverSays) {
   const canvas::CardCanvas* saved_canvas = nullptr;
-  std::string saved_dir;
+  platform::Path saved_dir;
   WindowBehaviour behaviour(toolkit_, canvas_, ticks_, "/opt/showcard", '/',
-                            [&](const canvas::CardCanvas& c, std::string_view dir) {
+                            [&](const canvas::CardCanvas& c, const platform::Path& dir) {
                               saved_canvas = &c;
-                              saved_dir = std::string(dir);
-                              return SaveMessage{"caption", "text\r\n\r\n/opt/showcard/IMG1.jpg"};
+                              saved_dir = dir;
+                              return SaveMessage{"caption", "text", "/opt/showcard/IMG1.jpg"};
                             });
   behaviour.OnSaveClicked();
   EXPECT_EQ(saved_canvas, &canvas_);
@@ -337,7 +358,7 @@ TEST_F(WindowBehaviourTest, SaveWritesTheNextCardFileAndSaysSo) {
   const fs::path dir = fs::temp_directory_path() / ("showcard-app-save-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  WindowBehaviour behaviour(toolkit_, canvas_, ticks_, dir.string(), '/', DefaultCardSaver());
+  WindowBehaviour behaviour(toolkit_, canvas_, ticks_, dir, '/', DefaultCardSaver());
   behaviour.OnGenerateClicked();
   behaviour.OnSaveClicked();
   behaviour.OnSaveClicked();
@@ -350,6 +371,45 @@ TEST_F(WindowBehaviourTest, SaveWritesTheNextCardFileAndSaysSo) {
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   fs::remove_all(dir);
+}
+
+// The window words each outcome of a save: its caption, its text, and the
+// path the save wrote or failed on, shown after an empty line.
+TEST(SaveMessage, WordsEveryOutcome) {
+  using save::SaveFailure;
+  const std::string saved = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";   // 保存成功
+  const std::string failed = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 保存失败
+  // 恭喜您，保存成功！
+  const std::string congratulations = "\xB9\xA7\xCF\xB2\xC4\xFA\xA3\xAC\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6\xA3\xA1";
+  // 名片截图为空，没有写入临时文件：
+  const std::string snapshot_empty =
+      "\xC3\xFB\xC6\xAC\xBD\xD8\xCD\xBC\xCE\xAA\xBF\xD5\xA3\xAC\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC1\xD9\xCA\xB1"
+      "\xCE\xC4\xBC\xFE\xA3\xBA";
+  // 临时文件无法写入：
+  const std::string temp_not_written = "\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xBA";
+  // 名片文件无法写入：
+  const std::string card_not_written = "\xC3\xFB\xC6\xAC\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xBA";
+  struct Case {
+    SaveFailure failure;
+    const char* path;
+    const std::string& caption;
+    const std::string& text;
+  };
+  const Case cases[] = {
+      {SaveFailure::None, "/d/IMG1.jpg", saved, congratulations},
+      {SaveFailure::SnapshotEmpty, "/d/temp", failed, snapshot_empty},
+      {SaveFailure::TempNotWritten, "/d/temp", failed, temp_not_written},
+      {SaveFailure::CardFileNotReserved, "/d/IMG1.jpg", failed, card_not_written},
+      {SaveFailure::CardNotEncoded, "/d/IMG2.jpg", failed, card_not_written},
+      {SaveFailure::CardFileNotWritten, "/\xC3\x81rea/IMG3.jpg", failed, card_not_written},
+  };
+  for (const Case& c : cases) {
+    const SaveMessage message =
+        SaveMessageFor(save::SaveOutcome{c.failure, c.path, std::make_error_code(std::errc::io_error)});
+    EXPECT_EQ(message.caption, c.caption) << c.path;
+    EXPECT_EQ(message.text, c.text) << c.path;
+    EXPECT_EQ(message.path, platform::Path(c.path));
+  }
 }
 #endif
 
