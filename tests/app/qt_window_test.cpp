@@ -3,7 +3,9 @@
 // QFileDialog or QMessageBox is ever shown here.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -100,7 +102,7 @@ class QtWindowTest : public QObject {
   // Builds the program over the fake services; `run_directory` empty: the source tree.
   void Make(const QString& run_directory = QString(), app::CardSaver saver = {}) {
     app::qt::ProgramSetup setup;
-    setup.run_directory = platform::GbkFromUtf8((run_directory.isEmpty() ? kSourceDir : run_directory).toStdString());
+    setup.run_directory = app::qt::PathFromQString(run_directory.isEmpty() ? kSourceDir : run_directory);
     setup.services = FakeServices(recorder_);
     setup.ticks = &ticks_;
     setup.saver = std::move(saver);
@@ -624,6 +626,39 @@ class QtWindowTest : public QObject {
     QTRY_VERIFY(!W().isVisible());
     program_.reset();  // the program ends; the queued composition goes with it
     QTest::qWait(400);
+  }
+
+  // Run from a folder whose name GBK cannot spell (and a "€", one byte in code
+  // page 936): the path box shows it as it is, the first card has its
+  // avatar, the dialog opens there, a chosen file outside GBK is taken, and
+  // the save lands in that folder.
+  void runFromAFolderNamedOutsideGbk() {
+#ifdef SHOWCARD_HAVE_SAVE
+    const QString folder = temp_->path() + QStringLiteral("/Área de Trabalho/价€");
+    QVERIFY(QDir().mkpath(folder + "/QQshow"));
+    QVERIFY(QFile::copy(kSourceDir + "/QQshow/01.jpg", folder + "/QQshow/01.jpg"));
+    QVERIFY(QFile::copy(kSourceDir + "/QQshow/02.jpg", folder + QStringLiteral("/QQshow/straße.jpg")));
+    Make(folder, app::DefaultCardSaver());
+    StartAndSettle();
+    QCOMPARE(B(Box::AvatarPath)->text(), folder + "/QQshow/01.jpg");
+    QVERIFY(AvatarPixelsChanged(Card()) > 1000);
+
+    recorder_.answers.push_back(folder + QStringLiteral("/QQshow/straße.jpg"));
+    program_->Behaviour().PickAvatar();
+    QCOMPARE(recorder_.requests.last().initial_folder, folder + "/QQshow");
+    QCOMPARE(B(Box::AvatarPath)->text(), folder + QStringLiteral("/QQshow/straße.jpg"));
+    const QImage first = Card();
+    program_->Behaviour().ComposeCard();
+    QVERIFY(Card() != first);  // the chosen avatar is drawn
+    QVERIFY(AvatarPixelsChanged(Card()) > 1000);
+
+    QTest::mouseClick(W().SaveButton(), Qt::LeftButton);
+    QTRY_COMPARE(recorder_.messages.size(), 2);
+    QCOMPARE(recorder_.messages[1].first, QStringLiteral("保存成功"));
+    QVERIFY2(recorder_.messages[1].second.endsWith(folder + "/IMG1.jpg"), qPrintable(recorder_.messages[1].second));
+    QCOMPARE(QImage(folder + "/IMG1.jpg").size(), QSize(273, 159));
+    QVERIFY(!QFile::exists(temp_->path() + QStringLiteral("/Área de Trabalho/IMG1.jpg")));
+#endif
   }
 
   void missingFirstAvatar() {

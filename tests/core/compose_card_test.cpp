@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "card/card_background.h"
 #include "card/compose_card.h"
@@ -110,12 +115,37 @@ TEST_F(ComposeCardTest, AvatarCoversTheFrameInterior) {
   EXPECT_TRUE(SamePixels(canvas, bare_, {83, 4, 83, 133}));
 }
 
+// What is no picture draws no avatar, at once: an endless device, a pipe no
+// one writes to and a folder are not read at all.
 TEST_F(ComposeCardTest, UnusableAvatarLeavesTheSampleFigure) {
   const std::string text_file = testing_pictures::WriteTempFile("notes.jpg", {'h', 'e', 'l', 'l', 'o', '!', '!'});
-  for (const std::string& path : {std::string(), std::string("/nonexistent/01.jpg"), text_file}) {
+  const std::filesystem::path fifo =
+      std::filesystem::temp_directory_path() / ("showcard-avatar-fifo-" + std::to_string(::getpid()));
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = std::filesystem::path(text_file).parent_path().string();
+  for (const std::string& path :
+       {std::string(), std::string("/nonexistent/01.jpg"), text_file, std::string("/dev/zero"), fifo.string(), folder}) {
     const CardCanvas canvas = Compose({"a", "1", "s", "t", path});
     EXPECT_TRUE(SamePixels(canvas, bare_, {5, 5, 82, 132})) << path;
   }
+  std::filesystem::remove(fifo);
+}
+
+// An avatar whose path holds characters outside GBK is drawn.
+TEST_F(ComposeCardTest, AvatarPathOutsideGbk) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("showcard-zo\xC3\xAB-" + std::to_string(::getpid()));  // zoë
+  std::filesystem::create_directories(folder);
+  const std::string avatar = (folder / "stra\xC3\x9F" "e.bmp").string();  // straße.bmp
+  const std::vector<std::uint8_t> bmp = testing_pictures::SolidBmp(8, 8, {1, 200, 3});
+  FILE* file = std::fopen(avatar.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bmp.data(), 1, bmp.size(), file);
+  std::fclose(file);
+  const CardCanvas canvas = Compose({"a", "1", "s", "t", avatar});
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(canvas.PixelAt(40, 60), (Rgb{1, 200, 3}));
 }
 
 TEST_F(ComposeCardTest, EachRunStartsFromTheBareCard) {

@@ -22,7 +22,13 @@ using save_test::Bytes;
 using save_test::Rgb;
 using save_test::ScratchFolder;
 
-std::string CodeName(int code) { return save::ConversionResultName(code); }
+std::string CodeName(int code) { return save::ConversionResultName(static_cast<save::ConversionResult>(code)); }
+
+// The converter with its settings spelled out in the order the tables give them.
+save::ConversionResult Convert(const std::string& source, const std::string& target, bool grayscale, int quality,
+                               bool optimize, int smoothing) {
+  return save::ConvertToJpeg(source, target, save::JpegSettings{grayscale, quality, optimize, smoothing});
+}
 
 // A JPEG that libjpeg decodes to four components (CMYK), which the converter does not take.
 Bytes CmykJpeg() {
@@ -118,7 +124,7 @@ TEST(ConvertToJpeg, ResultCodes) {
     std::filesystem::remove(out);
     const auto entries_before = dir.Entries();
     const Bytes source_before = save_test::ReadFile(c.source);
-    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, false, c.quality, true, c.smoothing)),
+    EXPECT_EQ(CodeName(Convert(c.source, c.target, false, c.quality, true, c.smoothing)),
               CodeName(c.expected))
         << c.what;
     EXPECT_EQ(save_test::ReadFile(c.source), source_before) << c.what << ": the source is only read";
@@ -169,7 +175,7 @@ TEST(ConvertToJpeg, EveryBmpLayoutComesOutUpright) {
                                      std::pair{"top-down", BmpLayout{.width = kWidth, .height = -kHeight}},
                                      std::pair{"core", BmpLayout{.width = kWidth, .height = kHeight, .core = true}}}) {
     save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp(layout, pixels));
-    ASSERT_EQ(save::ConvertToJpeg(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk)
+    ASSERT_EQ(Convert(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk)
         << what;
     const auto picture = DecodeFile(dir / "out.jpg");
     ASSERT_EQ(picture.width, kWidth) << what;
@@ -190,11 +196,6 @@ TEST(ConvertToJpeg, WritesWhatCjpegWrites) {
   const auto card = save_test::ComposedCard();
   save_test::WriteFile(dir / "card.bmp", canvas::TakeSnapshot(card, 0, 0));
   save_test::WriteFile(dir / "odd.bmp", save_test::BuildBmp({.width = 37, .height = 23}, save_test::Pattern(37, 23)));
-  // A BMP that records its resolution: 2835 pixels per metre across (72 dpi), 3780 down (96 dpi).
-  Bytes resolution = save_test::BuildBmp({.width = 37, .height = 23}, save_test::Pattern(37, 23));
-  for (auto [offset, value] : {std::pair{38u, 2835u}, std::pair{42u, 3780u}})
-    for (unsigned i = 0; i < 4; ++i) resolution[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  save_test::WriteFile(dir / "resolution.bmp", resolution);
 
   struct Case {
     const char* source;
@@ -207,7 +208,6 @@ TEST(ConvertToJpeg, WritesWhatCjpegWrites) {
   for (const Case& c : {
            Case{"card.bmp", false, 75, true, 0, "-quality 75 -optimize"},
            Case{"odd.bmp", false, 75, true, 0, "-quality 75 -optimize"},
-           Case{"resolution.bmp", false, 75, true, 0, "-quality 75 -optimize"},
            Case{"card.bmp", false, 75, false, 0, "-quality 75"},
            Case{"card.bmp", false, 90, true, 40, "-quality 90 -optimize -smooth 40"},
            Case{"odd.bmp", false, 5, true, 0, "-quality 5 -baseline -optimize"},
@@ -219,13 +219,82 @@ TEST(ConvertToJpeg, WritesWhatCjpegWrites) {
     ASSERT_TRUE(save_test::RunCommand(std::string(SHOWCARD_CJPEG) + " " + c.cjpeg_options + " -outfile '" +
                                       (dir / "expected.jpg") + "' '" + (dir / c.source) + "'"))
         << what;
-    ASSERT_EQ(save::ConvertToJpeg(dir / c.source, dir / "out.jpg", c.grayscale, c.quality, c.optimize, c.smoothing),
+    ASSERT_EQ(Convert(dir / c.source, dir / "out.jpg", c.grayscale, c.quality, c.optimize, c.smoothing),
               save::ConversionOk)
         << what;
     const Bytes expected = save_test::ReadFile(dir / "expected.jpg");
     ASSERT_FALSE(expected.empty()) << what;
     EXPECT_TRUE(save_test::ReadFile(dir / "out.jpg") == expected) << what;
   }
+}
+
+// The JPEG records no resolution, whatever the BMP records: density unit 0
+// and density 1:1 (a BMP of 50 pixels per metre would otherwise give 0:0, an
+// invalid JFIF header). The pixels come out as from a BMP without one.
+TEST(ConvertToJpeg, WritesNoResolutionWhateverTheBmpRecords) {
+  ScratchFolder dir;
+  const Bytes plain = save_test::BuildBmp({.width = 37, .height = 23}, save_test::Pattern(37, 23));
+  save_test::WriteFile(dir / "plain.bmp", plain);
+  ASSERT_EQ(Convert(dir / "plain.bmp", dir / "plain.jpg", false, 75, true, 0), save::ConversionOk);
+  const Bytes expected = save_test::ReadFile(dir / "plain.jpg");
+  struct Case {
+    std::uint32_t x_pixels_per_metre, y_pixels_per_metre;
+  };
+  for (const Case& c : {Case{2835, 3780}, Case{50, 50}, Case{1, 99}, Case{0xFFFFFFFFu, 3780}, Case{100000, 100000}}) {
+    Bytes bmp = plain;
+    for (auto [offset, value] : {std::pair{38u, c.x_pixels_per_metre}, std::pair{42u, c.y_pixels_per_metre}})
+      for (unsigned i = 0; i < 4; ++i) bmp[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    save_test::WriteFile(dir / "resolution.bmp", bmp);
+    ASSERT_EQ(Convert(dir / "resolution.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk);
+    const Bytes out = save_test::ReadFile(dir / "out.jpg");
+    ASSERT_GT(out.size(), 20u);
+    // APP0 right after SOI: "JFIF\0", version 1.01, then unit and densities.
+    EXPECT_EQ(out[13], 0) << c.x_pixels_per_metre << " density unit";
+    EXPECT_EQ(out[14] << 8 | out[15], 1) << c.x_pixels_per_metre << " X density";
+    EXPECT_EQ(out[16] << 8 | out[17], 1) << c.x_pixels_per_metre << " Y density";
+    EXPECT_TRUE(out == expected) << c.x_pixels_per_metre;
+  }
+}
+
+// The source is only read: a target that names the source, also through a
+// link, is refused and nothing changes; a target that exists but cannot be
+// opened for writing is not replaced.
+TEST(ConvertToJpeg, NeverHarmsTheSourceOrAProtectedTarget) {
+  ScratchFolder dir;
+  const Bytes bmp = save_test::BuildBmp({.width = 9, .height = 7}, save_test::Pattern(9, 7));
+  save_test::WriteFile(dir / "card.bmp", bmp);
+  std::filesystem::create_symlink(dir / "card.bmp", dir / "link.bmp");
+  std::filesystem::create_hard_link(dir / "card.bmp", dir / "hard.bmp");
+  std::filesystem::create_directory(dir / "sub");
+  const Bytes protected_bytes{'k', 'e', 'e', 'p'};
+  save_test::WriteFile(dir / "read-only.jpg", protected_bytes);
+  ASSERT_EQ(::chmod((dir / "read-only.jpg").c_str(), 0444), 0);
+
+  struct Case {
+    const char* what;
+    std::string source, target;
+    save::ConversionResult expected;
+  };
+  const Case cases[] = {
+      {"the target is the source", dir / "card.bmp", dir / "card.bmp", save::BadArguments},
+      {"the same file by another spelling", dir / "card.bmp", dir / "sub/../card.bmp", save::BadArguments},
+      {"a symbolic link to the source", dir / "card.bmp", dir / "link.bmp", save::BadArguments},
+      {"the source through a link", dir / "link.bmp", dir / "card.bmp", save::BadArguments},
+      {"a hard link to the source", dir / "card.bmp", dir / "hard.bmp", save::BadArguments},
+      {"a read-only target", dir / "card.bmp", dir / "read-only.jpg", save::TargetNotWritten},
+  };
+  for (const Case& c : cases) {
+    const auto entries_before = dir.Entries();
+    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{})), CodeName(c.expected))
+        << c.what;
+    EXPECT_TRUE(save_test::ReadFile(dir / "card.bmp") == bmp) << c.what;
+    EXPECT_TRUE(save_test::ReadFile(dir / "read-only.jpg") == protected_bytes) << c.what;
+    EXPECT_EQ(dir.Entries(), entries_before) << c.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bmp")) << c.what;
+  }
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "read-only.jpg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
 TEST(ConvertToJpeg, TopDownAndCoreLayoutsGiveTheSameFileAsBottomUp) {
@@ -235,7 +304,7 @@ TEST(ConvertToJpeg, TopDownAndCoreLayoutsGiveTheSameFileAsBottomUp) {
   for (const BmpLayout& layout : {BmpLayout{.width = 31, .height = 17}, BmpLayout{.width = 31, .height = -17},
                                   BmpLayout{.width = 31, .height = 17, .core = true}}) {
     save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp(layout, pixels));
-    ASSERT_EQ(save::ConvertToJpeg(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk);
+    ASSERT_EQ(Convert(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk);
     outputs.push_back(save_test::ReadFile(dir / "out.jpg"));
   }
   EXPECT_TRUE(outputs[1] == outputs[0]);
@@ -247,7 +316,7 @@ TEST(ConvertToJpeg, TopDownAndCoreLayoutsGiveTheSameFileAsBottomUp) {
 TEST(ConvertToJpeg, CardFileStructure) {
   ScratchFolder dir;
   save_test::WriteFile(dir / "temp", canvas::TakeSnapshot(save_test::ComposedCard(), 0, 0));
-  ASSERT_EQ(save::ConvertToJpeg(dir / "temp", dir / "IMG1.jpg", false, 75, true, 0), save::ConversionOk);
+  ASSERT_EQ(Convert(dir / "temp", dir / "IMG1.jpg", false, 75, true, 0), save::ConversionOk);
   const Bytes f = save_test::ReadFile(dir / "IMG1.jpg");
   ASSERT_GT(f.size(), 4u);
   ASSERT_EQ(f[0], 0xFF);
@@ -296,7 +365,7 @@ TEST(ConvertToJpeg, ReplacesAnExistingTargetAndWritesJpegWhateverTheName) {
   ScratchFolder dir;
   save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp({.width = 8, .height = 8}, save_test::Pattern(8, 8)));
   save_test::WriteFile(dir / "picture.bmp", Bytes(50000, 0x42));
-  ASSERT_EQ(save::ConvertToJpeg(dir / "source.bmp", dir / "picture.bmp", false, 75, true, 0), save::ConversionOk);
+  ASSERT_EQ(Convert(dir / "source.bmp", dir / "picture.bmp", false, 75, true, 0), save::ConversionOk);
   const Bytes written = save_test::ReadFile(dir / "picture.bmp");
   ASSERT_GT(written.size(), 2u);
   EXPECT_LT(written.size(), 50000u) << "replaced whole, nothing of the old file left";
@@ -307,14 +376,14 @@ TEST(ConvertToJpeg, ReplacesAnExistingTargetAndWritesJpegWhateverTheName) {
 TEST(ConvertToJpeg, GrayscaleWritesOneComponent) {
   ScratchFolder dir;
   save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp({.width = 8, .height = 8}, save_test::Pattern(8, 8)));
-  ASSERT_EQ(save::ConvertToJpeg(dir / "source.bmp", dir / "gray.jpg", true, 75, true, 0), save::ConversionOk);
+  ASSERT_EQ(Convert(dir / "source.bmp", dir / "gray.jpg", true, 75, true, 0), save::ConversionOk);
   const Bytes f = save_test::ReadFile(dir / "gray.jpg");
   std::size_t sof = 0;
   while (sof + 10 < f.size() && !(f[sof] == 0xFF && f[sof + 1] == 0xC0)) ++sof;
   ASSERT_LT(sof + 10, f.size()) << "no SOF0 marker";
   EXPECT_EQ(f[sof + 9], 1) << "components";
   // A gray JPEG source comes back as a colour JPEG with equal channels.
-  ASSERT_EQ(save::ConvertToJpeg(dir / "gray.jpg", dir / "colour.jpg", false, 100, true, 0), save::ConversionOk);
+  ASSERT_EQ(Convert(dir / "gray.jpg", dir / "colour.jpg", false, 100, true, 0), save::ConversionOk);
   const auto picture = DecodeFile(dir / "colour.jpg");
   ASSERT_EQ(picture.width, 8);
   for (int i = 0; i < 64; ++i) {
@@ -347,7 +416,7 @@ TEST(ConvertToJpeg, PngSources) {
                         Case{"clear.png", save::ConversionOk, 2, 2, Rgb{255, 255, 255}},
                         Case{"sixteen-bit.png", save::SourceUnreadable}, Case{"cut.png", save::SourceUnreadable}}) {
     std::filesystem::remove(dir / "out.jpg");
-    ASSERT_EQ(CodeName(save::ConvertToJpeg(dir / c.source, dir / "out.jpg", false, 90, true, 0)),
+    ASSERT_EQ(CodeName(Convert(dir / c.source, dir / "out.jpg", false, 90, true, 0)),
               CodeName(c.expected))
         << c.source;
     if (c.expected != save::ConversionOk) {
@@ -372,13 +441,13 @@ TEST(ConvertToJpeg, WriteFailingPartWayLeavesNoPartialFileAndTheOldTarget) {
   const Bytes old_target(300, 0x33);
   save_test::WriteFile(dir / "target.jpg", old_target);
   // The unlimited conversion's size, so the limit is known to cut it short.
-  ASSERT_EQ(save::ConvertToJpeg(dir / "source.bmp", dir / "full.jpg", false, 75, true, 0), save::ConversionOk);
+  ASSERT_EQ(Convert(dir / "source.bmp", dir / "full.jpg", false, 75, true, 0), save::ConversionOk);
   const std::uint64_t full_size = save_test::ReadFile(dir / "full.jpg").size();
   std::filesystem::remove(dir / "full.jpg");
   ASSERT_GT(full_size, 2000u);
 
   const int code = save_test::RunWithFileSizeLimit(full_size / 2, [&] {
-    return -save::ConvertToJpeg(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0);
+    return -Convert(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0);
   });
   EXPECT_EQ(-code, save::TargetNotWritten);
   EXPECT_TRUE(save_test::ReadFile(dir / "target.jpg") == old_target);
@@ -386,7 +455,7 @@ TEST(ConvertToJpeg, WriteFailingPartWayLeavesNoPartialFileAndTheOldTarget) {
 
   // Without a limit the same call goes through.
   EXPECT_EQ(save_test::RunWithFileSizeLimit(full_size * 2, [&] {
-              return save::ConvertToJpeg(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0);
+              return Convert(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0);
             }),
             save::ConversionOk);
   EXPECT_EQ(save_test::ReadFile(dir / "target.jpg").size(), full_size);
@@ -396,7 +465,7 @@ TEST(ConvertToJpeg, TheNewFileHasTheUsualPermissions) {
   ScratchFolder dir;
   save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp({.width = 2, .height = 2}, save_test::Pattern(2, 2)));
   const mode_t mask = ::umask(022);
-  ASSERT_EQ(save::ConvertToJpeg(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk);
+  ASSERT_EQ(Convert(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk);
   ::umask(mask);
   struct stat st{};
   ASSERT_EQ(::stat((dir / "out.jpg").c_str(), &st), 0);

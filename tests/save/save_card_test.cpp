@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <thread>
 
 #include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
+#include "card/card_background.h"
+#include "card/compose_card.h"
 #include "platform/files.h"
 #include "save/convert_to_jpeg.h"
 #include "save/save_card.h"
@@ -16,47 +20,56 @@ using save::SaveFailure;
 using save_test::Bytes;
 using save_test::ScratchFolder;
 
-// "保存成功", "保存失败", "恭喜您，保存成功！"
-const std::string kSavedCaption = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";
-const std::string kFailedCaption = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";
-const std::string kSavedText = "\xB9\xA7\xCF\xB2\xC4\xFA\xA3\xAC\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6\xA3\xA1";
-
 const char* Name(SaveFailure failure) {
   switch (failure) {
     case SaveFailure::None: return "None";
     case SaveFailure::SnapshotEmpty: return "SnapshotEmpty";
     case SaveFailure::TempNotWritten: return "TempNotWritten";
+    case SaveFailure::CardFileNotReserved: return "CardFileNotReserved";
+    case SaveFailure::CardNotEncoded: return "CardNotEncoded";
     case SaveFailure::CardFileNotWritten: return "CardFileNotWritten";
   }
   return "?";
 }
 
-// The error box: its caption, and its text naming what failed and the path.
-void ExpectFailure(const save::SaveOutcome& outcome, SaveFailure failure, const std::string& path) {
-  EXPECT_FALSE(outcome.saved);
-  EXPECT_STREQ(Name(outcome.failure), Name(failure));
-  EXPECT_EQ(outcome.caption, kFailedCaption);
-  EXPECT_TRUE(outcome.card_path.empty());
-  const std::string ending = "\r\n\r\n" + path;
-  ASSERT_GT(outcome.message.size(), ending.size());
-  EXPECT_EQ(outcome.message.substr(outcome.message.size() - ending.size()), ending) << outcome.message;
+// The window saves into its run directory: cards and temp in one folder.
+save::SaveOutcome Save(const canvas::CardCanvas& card, const std::string& folder) {
+  return save::SaveCard(card, folder, folder);
+}
+save::SaveOutcome SaveBytes(const Bytes& snapshot, const std::string& folder) {
+  return save::SaveSnapshot(snapshot, folder, folder);
 }
 
-TEST(SaveCard, FirstSaveWritesTempAndImg1AndSaysSo) {
+// What failed, on which path, and (for the file steps) the system's reason.
+void ExpectFailure(const save::SaveOutcome& outcome, SaveFailure failure, const std::string& path, int error = 0) {
+  EXPECT_FALSE(outcome.Saved());
+  EXPECT_STREQ(Name(outcome.failure), Name(failure));
+  EXPECT_EQ(outcome.path, platform::Path(path));
+  if (error != 0) {
+    EXPECT_EQ(outcome.error.value(), error) << outcome.error.message();
+  }
+}
+
+// The JPEG a save writes for this snapshot.
+Bytes CardJpeg(const Bytes& snapshot) {
+  Bytes jpeg;
+  EXPECT_EQ(save::EncodeAsJpeg(snapshot, save::JpegSettings{}, jpeg), save::ConversionOk);
+  return jpeg;
+}
+
+TEST(SaveCard, FirstSaveWritesTempAndImg1) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  const auto outcome = save::SaveCard(card, dir.Path());
-  ASSERT_TRUE(outcome.saved) << outcome.message;
-  EXPECT_STREQ(Name(outcome.failure), "None");
-  EXPECT_EQ(outcome.card_path, dir / "IMG1.jpg");
-  EXPECT_EQ(outcome.caption, kSavedCaption);
-  EXPECT_EQ(outcome.message, kSavedText + "\r\n\r\n" + dir.Path() + "/IMG1.jpg");
+  const auto outcome = Save(card, dir.Path());
+  ASSERT_TRUE(outcome.Saved()) << Name(outcome.failure);
+  EXPECT_EQ(outcome.path, platform::Path(dir / "IMG1.jpg"));
+  EXPECT_FALSE(outcome.error);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"IMG1.jpg", "temp"}));
 
   const Bytes snapshot = canvas::TakeSnapshot(card, 0, 0);
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == snapshot);
   // The card file is the temp file converted at quality 75, optimized.
-  ASSERT_EQ(save::ConvertToJpeg(dir / "temp", dir / "expected", false, 75, true, 0), save::ConversionOk);
+  ASSERT_EQ(save::ConvertToJpeg(dir / "temp", dir / "expected", save::JpegSettings{}), save::ConversionOk);
   EXPECT_TRUE(save_test::ReadFile(dir / "IMG1.jpg") == save_test::ReadFile(dir / "expected"));
   const auto picture = canvas::DecodePicture(save_test::ReadFile(dir / "IMG1.jpg"));
   ASSERT_TRUE(picture.has_value());
@@ -68,8 +81,8 @@ TEST(SaveCard, FirstSaveWritesTempAndImg1AndSaysSo) {
 TEST(SaveCard, TwoSavesOfOneCardGiveTwoEqualFiles) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  EXPECT_EQ(save::SaveCard(card, dir.Path()).card_path, dir / "IMG1.jpg");
-  EXPECT_EQ(save::SaveCard(card, dir.Path()).card_path, dir / "IMG2.jpg");
+  EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG1.jpg"));
+  EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG2.jpg"));
   EXPECT_TRUE(save_test::ReadFile(dir / "IMG1.jpg") == save_test::ReadFile(dir / "IMG2.jpg"));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"IMG1.jpg", "IMG2.jpg", "temp"}));
 }
@@ -102,9 +115,9 @@ TEST(SaveCard, NumberingRules) {
     for (const auto& name : c.files) save_test::WriteFile(dir / name, marker);
     for (const auto& name : c.folders) std::filesystem::create_directory(dir / name);
     for (const auto& name : c.links) std::filesystem::create_symlink(dir / "nowhere", dir / name);
-    const auto outcome = save::SaveSnapshot(snapshot, dir.Path());
-    EXPECT_TRUE(outcome.saved) << c.what;
-    EXPECT_EQ(outcome.card_path, dir / c.expected) << c.what;
+    const auto outcome = SaveBytes(snapshot, dir.Path());
+    EXPECT_TRUE(outcome.Saved()) << c.what;
+    EXPECT_EQ(outcome.path, platform::Path(dir / c.expected)) << c.what;
     for (const auto& name : c.files) EXPECT_TRUE(save_test::ReadFile(dir / name) == marker) << c.what << ": " << name;
     EXPECT_FALSE(save_test::Exists(dir / "nowhere")) << c.what << ": a link is never written through";
   }
@@ -115,10 +128,10 @@ TEST(SaveCard, EverySaveSearchesFromOne) {
   const auto card = save_test::ComposedCard();
   save_test::WriteFile(dir / "IMG1.jpg", {});
   save_test::WriteFile(dir / "IMG2.jpg", {});
-  EXPECT_EQ(save::SaveCard(card, dir.Path()).card_path, dir / "IMG3.jpg");
+  EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG3.jpg"));
   std::filesystem::remove(dir / "IMG2.jpg");
-  EXPECT_EQ(save::SaveCard(card, dir.Path()).card_path, dir / "IMG2.jpg");
-  EXPECT_EQ(save::SaveCard(card, dir.Path()).card_path, dir / "IMG4.jpg");
+  EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG2.jpg"));
+  EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG4.jpg"));
 }
 
 TEST(SaveCard, TempIsReplacedWholeAndLeftWritable) {
@@ -126,36 +139,59 @@ TEST(SaveCard, TempIsReplacedWholeAndLeftWritable) {
   save_test::WriteFile(dir / "temp", Bytes(200000, 0x11));
   ASSERT_EQ(::chmod((dir / "temp").c_str(), 0444), 0);
   const auto card = save_test::ComposedCard();
-  ASSERT_TRUE(save::SaveCard(card, dir.Path()).saved);
+  ASSERT_TRUE(Save(card, dir.Path()).Saved());
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == canvas::TakeSnapshot(card, 0, 0));
   struct stat st{};
   ASSERT_EQ(::stat((dir / "temp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0600, 0600u);
 }
 
-TEST(SaveCard, RunDirectoryWithAGbkName) {
-  ScratchFolder parent;
-  // "名片"
-  const std::string gbk_dir = parent.Path() + "/\xC3\xFB\xC6\xAC";
-  std::filesystem::create_directory(platform::NativePath(gbk_dir));
-  const auto outcome = save::SaveCard(save_test::ComposedCard(), gbk_dir);
-  ASSERT_TRUE(outcome.saved) << outcome.message;
-  EXPECT_EQ(outcome.message, kSavedText + "\r\n\r\n" + gbk_dir + "/IMG1.jpg");
-  EXPECT_TRUE(save_test::Exists(platform::NativePath(gbk_dir + "/IMG1.jpg")));
+// Folder names are the system's own: names outside GBK, a "€" (one byte in
+// code page 936) and bytes that are no UTF-8 all save where they say.
+TEST(SaveCard, FoldersNamedAsTheSystemNamesThem) {
+  const char* const names[] = {
+      "\xC3\x81rea de Trabalho/\xE4\xBB\xB7\xE2\x82\xAC",  // Área de Trabalho/价€
+      "zo\xC3\xAB",                                        // zoë
+      "\xEC\xB9\xB4\xEB\x93\x9C",                          // 카드
+      "\xC3\xFB\xC6\xAC",                                  // 名片 in GBK bytes, no UTF-8
+  };
+  for (const char* name : names) {
+    ScratchFolder parent;
+    const std::string folder = parent / name;
+    std::filesystem::create_directories(folder);
+    const auto outcome = Save(save_test::ComposedCard(), folder);
+    ASSERT_TRUE(outcome.Saved()) << name << ": " << Name(outcome.failure) << " " << outcome.error.message();
+    EXPECT_EQ(outcome.path.native(), folder + "/IMG1.jpg");
+    EXPECT_TRUE(save_test::Exists(folder + "/IMG1.jpg")) << name;
+    EXPECT_TRUE(save_test::Exists(folder + "/temp")) << name;
+  }
+}
+
+// The folder for cards and the folder for temp may differ.
+TEST(SaveCard, CardsAndTempInTwoFolders) {
+  ScratchFolder cards, work;
+  const auto card = save_test::ComposedCard();
+  const auto outcome = save::SaveCard(card, cards.Path(), work.Path());
+  ASSERT_TRUE(outcome.Saved());
+  EXPECT_EQ(outcome.path, platform::Path(cards / "IMG1.jpg"));
+  EXPECT_EQ(cards.Entries(), (std::vector<std::string>{"IMG1.jpg"}));
+  EXPECT_EQ(work.Entries(), (std::vector<std::string>{"temp"}));
+
+  ExpectFailure(save::SaveCard(card, cards / "gone", work.Path()), SaveFailure::CardFileNotReserved,
+                cards / "gone/IMG1.jpg", ENOENT);
 }
 
 TEST(SaveCard, FolderNamedTempStopsTheSave) {
   ScratchFolder dir;
   std::filesystem::create_directory(dir / "temp");
-  const auto outcome = save::SaveCard(save_test::ComposedCard(), dir.Path());
-  ExpectFailure(outcome, SaveFailure::TempNotWritten, dir / "temp");
+  ExpectFailure(Save(save_test::ComposedCard(), dir.Path()), SaveFailure::TempNotWritten, dir / "temp", EISDIR);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"}));
 }
 
 TEST(SaveCard, MissingRunDirectoryStopsTheSave) {
   ScratchFolder dir;
-  const auto outcome = save::SaveCard(save_test::ComposedCard(), dir / "gone");
-  ExpectFailure(outcome, SaveFailure::TempNotWritten, dir / "gone/temp");
+  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::TempNotWritten, dir / "gone/temp",
+                ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -163,7 +199,7 @@ TEST(SaveCard, EmptySnapshotWritesNothing) {
   ScratchFolder dir;
   const Bytes old_temp{'o', 'l', 'd'};
   save_test::WriteFile(dir / "temp", old_temp);
-  ExpectFailure(save::SaveSnapshot({}, dir.Path()), SaveFailure::SnapshotEmpty, dir / "temp");
+  ExpectFailure(SaveBytes({}, dir.Path()), SaveFailure::SnapshotEmpty, dir / "temp");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"}));
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == old_temp);
 }
@@ -171,20 +207,20 @@ TEST(SaveCard, EmptySnapshotWritesNothing) {
 TEST(SaveCard, UnconvertibleSnapshotLeavesNoCardFile) {
   ScratchFolder dir;
   const Bytes eight_bit = save_test::BuildBmp({.width = 4, .height = 4, .bits = 8}, {});
-  ExpectFailure(save::SaveSnapshot(eight_bit, dir.Path()), SaveFailure::CardFileNotWritten, dir / "IMG1.jpg");
+  ExpectFailure(SaveBytes(eight_bit, dir.Path()), SaveFailure::CardNotEncoded, dir / "IMG1.jpg");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"})) << "the reserved name is given back";
 }
 
 // A temp file that cannot be written whole (the size limit stops it part-way)
-// must not let the save convert what an earlier save left there.
-TEST(SaveCard, TempFailingPartWayIsNotConverted) {
+// stops the save.
+TEST(SaveCard, TempFailingPartWayStopsTheSave) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  ASSERT_TRUE(save::SaveCard(card, dir.Path()).saved);
+  ASSERT_TRUE(Save(card, dir.Path()).Saved());
   std::filesystem::remove(dir / "IMG1.jpg");
   const int failure = save_test::RunWithFileSizeLimit(1000, [&] {
-    const auto outcome = save::SaveCard(card, dir.Path());
-    return static_cast<int>(outcome.failure) + (outcome.message.ends_with("\r\n\r\n" + (dir / "temp")) ? 0 : 100);
+    const auto outcome = Save(card, dir.Path());
+    return static_cast<int>(outcome.failure) + (outcome.path == platform::Path(dir / "temp") ? 0 : 100);
   });
   EXPECT_EQ(failure, static_cast<int>(SaveFailure::TempNotWritten));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"}));
@@ -195,19 +231,61 @@ TEST(SaveCard, TempFailingPartWayIsNotConverted) {
 TEST(SaveCard, CardFileFailingPartWayLeavesNoFile) {
   ScratchFolder dir;
   const Bytes tiny = save_test::BuildBmp({.width = 1, .height = 1}, save_test::Pattern(1, 1));
-  ASSERT_TRUE(save::SaveSnapshot(tiny, dir.Path()).saved);
+  ASSERT_TRUE(SaveBytes(tiny, dir.Path()).Saved());
   const std::uint64_t jpeg_size = save_test::ReadFile(dir / "IMG1.jpg").size();
   std::filesystem::remove(dir / "IMG1.jpg");
   ASSERT_LT(tiny.size() * 2, jpeg_size);
 
   const int failure = save_test::RunWithFileSizeLimit(jpeg_size / 2, [&] {
-    const auto outcome = save::SaveSnapshot(tiny, dir.Path());
-    return static_cast<int>(outcome.failure) +
-           (outcome.message.ends_with("\r\n\r\n" + (dir / "IMG1.jpg")) ? 0 : 100);
+    const auto outcome = SaveBytes(tiny, dir.Path());
+    return static_cast<int>(outcome.failure) + (outcome.path == platform::Path(dir / "IMG1.jpg") ? 0 : 100) +
+           (outcome.error.value() == EFBIG ? 0 : 200);
   });
   EXPECT_EQ(failure, static_cast<int>(SaveFailure::CardFileNotWritten));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"}));
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == tiny);
+}
+
+// Saves into one folder at the same time each keep their own card: every
+// card file holds the card of the save that reserved its name, though all
+// of them write the one temp file.
+TEST(SaveCard, ParallelSavesEachKeepTheirOwnCard) {
+  ScratchFolder dir;
+  constexpr int kSavers = 4;
+  constexpr int kSavesEach = 25;
+  const char* const nicknames[kSavers] = {"A", "B", "C", "D"};
+  std::vector<canvas::CardCanvas> cards;
+  std::vector<Bytes> expected;
+  for (const char* nickname : nicknames) {
+    canvas::CardCanvas& card = cards.emplace_back(card::CardBackgroundBytes(), 96);
+    card::FixedCardInputs inputs(card::CardInputs{nickname, "12345", "", "", ""});
+    platform::FixedTickCounter ticks(777);
+    card::ComposeCard(card, inputs, ticks);
+    expected.push_back(CardJpeg(canvas::TakeSnapshot(card, 0, 0)));
+  }
+  ASSERT_FALSE(expected[0] == expected[1]) << "the cards differ";
+
+  std::vector<std::vector<platform::Path>> written(kSavers);
+  std::vector<std::thread> savers;
+  for (int s = 0; s < kSavers; ++s)
+    savers.emplace_back([&, s] {
+      for (int k = 0; k < kSavesEach; ++k) {
+        const auto outcome = Save(cards[static_cast<std::size_t>(s)], dir.Path());
+        if (outcome.Saved()) written[static_cast<std::size_t>(s)].push_back(outcome.path);
+      }
+    });
+  for (std::thread& saver : savers) saver.join();
+
+  std::size_t files = 0;
+  for (int s = 0; s < kSavers; ++s) {
+    EXPECT_EQ(written[static_cast<std::size_t>(s)].size(), static_cast<std::size_t>(kSavesEach)) << nicknames[s];
+    for (const platform::Path& path : written[static_cast<std::size_t>(s)]) {
+      EXPECT_TRUE(save_test::ReadFile(path.native()) == expected[static_cast<std::size_t>(s)])
+          << path << " holds another save's card";
+      ++files;
+    }
+  }
+  EXPECT_EQ(dir.Entries().size(), files + 1) << "every card file and temp";
 }
 
 }  // namespace
