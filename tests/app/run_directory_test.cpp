@@ -34,21 +34,25 @@ TEST(RunDirectory, CutAtTheLastSeparator) {
       {"/home/\xC3\x81rea de Trabalho/\xE4\xBB\xB7\xE2\x82\xAC/showcard", '/',
        "/home/\xC3\x81rea de Trabalho/\xE4\xBB\xB7\xE2\x82\xAC"},
       {"/home/zo\xC3\xAB/showcard", '/', "/home/zo\xC3\xAB"},
+#ifndef _WIN32
       // Bytes that are no UTF-8 at all are kept as the system gave them.
       {"/srv/\x80/showcard", '/', "/srv/\x80"},
       {"/srv/a\x81/showcard", '/', "/srv/a\x81"},
       {"/srv/\xBA\xCC\xC4\xBE/showcard", '/', "/srv/\xBA\xCC\xC4\xBE"},  // 禾木 in GBK bytes
+#endif
   };
   for (const Case& c : cases)
-    EXPECT_EQ(RunDirectoryFromExecutablePath(c.executable, c.separator).native(), c.expected) << c.executable;
+    EXPECT_EQ(RunDirectoryFromExecutablePath(platform::PathFromUtf8(c.executable), static_cast<Path::value_type>(c.separator)),
+              platform::PathFromUtf8(c.expected))
+        << c.executable;
 }
 
 TEST(RunDirectory, JoinPutsOneSeparatorBetween) {
-  EXPECT_EQ(JoinPath(RunDirectoryFromExecutablePath("C:\\showcard.exe", '\\'), "QQshow", '\\').native(),
-            "C:\\QQshow");
-  EXPECT_EQ(JoinPath("", "QQshow", '/').native(), "/QQshow");
-  EXPECT_EQ(JoinPath("/home/\xE4\xBB\xB7\xE2\x82\xAC", "IMG1.jpg", '/').native(),
-            "/home/\xE4\xBB\xB7\xE2\x82\xAC/IMG1.jpg");
+  EXPECT_EQ(JoinPath(RunDirectoryFromExecutablePath(platform::PathFromUtf8("C:\\showcard.exe"), '\\'), "QQshow", '\\'),
+            platform::PathFromUtf8("C:\\QQshow"));
+  EXPECT_EQ(JoinPath(Path(), "QQshow", '/'), platform::PathFromUtf8("/QQshow"));
+  EXPECT_EQ(JoinPath(platform::PathFromUtf8("/home/\xE4\xBB\xB7\xE2\x82\xAC"), "IMG1.jpg", '/'),
+            platform::PathFromUtf8("/home/\xE4\xBB\xB7\xE2\x82\xAC/IMG1.jpg"));
 }
 
 TEST(RunDirectory, OfThisProcess) {
@@ -65,11 +69,12 @@ TEST(RunDirectory, EnterRunDirectoryMakesItTheCurrentFolder) {
   const platform::Path dir = DetermineRunDirectory();
   ASSERT_TRUE(EnterRunDirectory(dir));
   EXPECT_EQ(std::filesystem::current_path(), dir);
-  ASSERT_TRUE(EnterRunDirectory(""));
+  ASSERT_TRUE(EnterRunDirectory(Path()));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path("/"));
   std::filesystem::current_path(before);
 }
 
+#ifndef _WIN32
 // A copy of this test program in a folder named outside GBK finds that
 // folder as its run directory: the program saves beside itself, not in the
 // parent folder.
@@ -94,6 +99,7 @@ TEST(RunDirectory, OfACopyInAFolderNamedOutsideGbk) {
   fs::remove_all(root);
   EXPECT_NE(output.find("run directory: [" + folder.native() + "]"), std::string::npos) << output;
 }
+#endif
 
 TEST(GbkText, WholeCharacterBytes) {
   EXPECT_EQ(WholeCharacterBytes("", 0, 200), 0u);

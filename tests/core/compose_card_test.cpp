@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "card/card_background.h"
 #include "card/compose_card.h"
@@ -119,19 +120,26 @@ TEST_F(ComposeCardTest, AvatarCoversTheFrameInterior) {
 // one writes to and a folder are not read at all.
 TEST_F(ComposeCardTest, UnusableAvatarLeavesTheSampleFigure) {
   const std::string text_file = testing_pictures::WriteTempFile("notes.jpg", {'h', 'e', 'l', 'l', 'o', '!', '!'});
+  std::vector<std::filesystem::path> paths = {std::filesystem::path(), "/nonexistent/01.jpg", text_file,
+                                              std::filesystem::path(text_file).parent_path()};
+#ifndef _WIN32
   const std::filesystem::path fifo =
       std::filesystem::temp_directory_path() / ("showcard-avatar-fifo-" + std::to_string(::getpid()));
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string folder = std::filesystem::path(text_file).parent_path().string();
-  for (const std::string& path :
-       {std::string(), std::string("/nonexistent/01.jpg"), text_file, std::string("/dev/zero"), fifo.string(), folder}) {
+  paths.push_back(fifo);
+  paths.push_back("/dev/zero");
+#endif
+  for (const std::filesystem::path& path : paths) {
     const CardCanvas canvas = Compose({"a", "1", "s", "t", path});
     EXPECT_TRUE(SamePixels(canvas, bare_, {5, 5, 82, 132})) << path;
   }
+#ifndef _WIN32
   std::filesystem::remove(fifo);
+#endif
 }
 
+#ifndef _WIN32
 // An avatar whose path holds characters outside GBK is drawn.
 TEST_F(ComposeCardTest, AvatarPathOutsideGbk) {
   const std::filesystem::path folder =
@@ -147,6 +155,7 @@ TEST_F(ComposeCardTest, AvatarPathOutsideGbk) {
   std::filesystem::remove_all(folder);
   EXPECT_EQ(canvas.PixelAt(40, 60), (Rgb{1, 200, 3}));
 }
+#endif
 
 TEST_F(ComposeCardTest, EachRunStartsFromTheBareCard) {
   const std::string avatar = testing_pictures::WriteTempFile("red.bmp", testing_pictures::SolidBmp(8, 8, {255, 0, 0}));

@@ -7,28 +7,30 @@
 
 #include "app/run_directory.h"
 #include "platform/executable_path.h"
-#include "platform/file_ops.h"
 #include "platform/files.h"
-#include "platform/gbk_windows.h"
 
 #ifdef SHOWCARD_HAVE_SAVE
+#include "app/save_message.h"
 #include "canvas/card_canvas.h"
+#include "card/card_background.h"
+#include "card/compose_card.h"
 #include "save/save_card.h"
 #endif
 
 namespace {
 
 // A fresh folder under the system's temporary folder, removed with all its
-// files afterwards. Its name holds Chinese characters, as users' folders do.
+// files afterwards. Its name holds characters GBK has no code for ("Ünï"),
+// besides Chinese ones, as users' folders may.
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     wchar_t base[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, base), 0u);
-    wide_ = std::wstring(base) + L"showcard-\x79BE\x6728-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount());
+    wide_ = std::wstring(base) + L"showcard-\x79BE\x6728-\x00DCn\x00EF-" + std::to_wstring(GetCurrentProcessId()) +
+            L"-" + std::to_wstring(GetTickCount());
     ASSERT_TRUE(CreateDirectoryW(wide_.c_str(), nullptr));
-    folder_ = platform::GbkFromWide(wide_);
+    folder_ = platform::Path(wide_);
   }
   void TearDown() override { RemoveTree(wide_); }
 
@@ -51,7 +53,7 @@ class TempFolder : public ::testing::Test {
     RemoveDirectoryW(folder.c_str());
   }
 
-  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+  platform::Path Path(const std::wstring& name) const { return platform::Path(wide_ + L"\\" + name); }
 
   // The marks this file system can take off a file: Wine keeps the hidden,
   // system and archive marks only where the Unix file system holds extended
@@ -81,69 +83,66 @@ class TempFolder : public ::testing::Test {
 
   static constexpr DWORD kMarks =
       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  DWORD Attributes(const std::string& name) const {
-    return GetFileAttributesW(platform::WideFromGbk(Path(name)).c_str());
-  }
+  DWORD Attributes(const std::wstring& name) const { return GetFileAttributesW(Path(name).c_str()); }
 
   std::wstring wide_;
-  std::string folder_;  // GBK
+  platform::Path folder_;
 };
 
 using WindowsFiles = TempFolder;
 
 TEST_F(WindowsFiles, ExistenceTestIgnoresLetterCaseAndCountsFolders) {
-  ASSERT_TRUE(platform::WriteWholeFile(Path("IMG1.JPG"), {1}));
-  ASSERT_TRUE(CreateDirectoryW(platform::WideFromGbk(Path("IMG3.jpg")).c_str(), nullptr));
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"IMG1.JPG"), platform::Bytes{1}));
+  ASSERT_TRUE(CreateDirectoryW(Path(L"IMG3.jpg").c_str(), nullptr));
   struct Case {
-    const char* name;
+    const wchar_t* name;
     bool exists;
   };
   const Case cases[] = {
-      {"IMG1.jpg", true}, {"img1.jpg", true}, {"IMG1.JPG", true},  {"IMG3.jpg", true},
-      {"IMG2.jpg", false}, {"IMG01.jpg", false}, {"IMG1.jpg.x", false},
+      {L"IMG1.jpg", true}, {L"img1.jpg", true}, {L"IMG1.JPG", true},  {L"IMG3.jpg", true},
+      {L"IMG2.jpg", false}, {L"IMG01.jpg", false}, {L"IMG1.jpg.x", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::EntryExists(Path(c.name)), c.exists) << c.name;
-  EXPECT_FALSE(platform::EntryExists(folder_ + "\\no such folder\\IMG1.jpg"));
+  for (const Case& c : cases) EXPECT_EQ(platform::EntryExists(Path(c.name)), c.exists) << Path(c.name);
+  EXPECT_FALSE(platform::EntryExists(Path(L"no such folder\\IMG1.jpg")));
 }
 
 TEST_F(WindowsFiles, AttributeResetClearsReadOnlyHiddenSystemAndArchive) {
   const DWORD clearable = ClearableMarks();
   ASSERT_NE(clearable & FILE_ATTRIBUTE_READONLY, 0u);
-  ASSERT_TRUE(platform::WriteWholeFile(Path("temp"), {1, 2, 3}));
-  ASSERT_TRUE(SetFileAttributesW(platform::WideFromGbk(Path("temp")).c_str(), kMarks));
-  ASSERT_NE(Attributes("temp") & FILE_ATTRIBUTE_READONLY, 0u);
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"temp"), platform::Bytes{1, 2, 3}));
+  ASSERT_TRUE(SetFileAttributesW(Path(L"temp").c_str(), kMarks));
+  ASSERT_NE(Attributes(L"temp") & FILE_ATTRIBUTE_READONLY, 0u);
   // Marked so, the file refuses to be replaced...
   if (ReadOnlyIsEnforced()) {
-    EXPECT_FALSE(platform::WriteWholeFile(Path("temp"), {9}));
+    EXPECT_FALSE(platform::WriteWholeFile(Path(L"temp"), platform::Bytes{9}));
   }
-  EXPECT_TRUE(platform::ResetFileAttributes(Path("temp")));
-  EXPECT_EQ(Attributes("temp") & clearable, 0u);
+  EXPECT_TRUE(platform::ResetFileAttributes(Path(L"temp")));
+  EXPECT_EQ(Attributes(L"temp") & clearable, 0u);
   // ...and after the reset it is replaced whole, also by shorter contents.
-  EXPECT_TRUE(platform::WriteWholeFile(Path("temp"), {9}));
-  EXPECT_EQ(platform::ReadWholeFile(Path("temp")), platform::Bytes{9});
-  EXPECT_FALSE(platform::ResetFileAttributes(Path("missing")));
+  EXPECT_TRUE(platform::WriteWholeFile(Path(L"temp"), platform::Bytes{9}));
+  EXPECT_EQ(platform::ReadRegularFile(Path(L"temp"), 100), platform::Bytes{9});
+  EXPECT_FALSE(platform::ResetFileAttributes(Path(L"missing")));
 }
 
 TEST_F(WindowsFiles, FoldersAreNoFiles) {
-  ASSERT_TRUE(CreateDirectoryW(platform::WideFromGbk(Path("temp")).c_str(), nullptr));
-  EXPECT_TRUE(platform::ReadWholeFile(Path("temp")).empty());
-  EXPECT_FALSE(platform::ReadRegularFile(Path("temp"), 1 << 20).has_value());
-  EXPECT_FALSE(platform::WriteWholeFile(Path("temp"), {1}));
-  EXPECT_EQ(platform::CreateNewFile(Path("temp")), platform::CreateResult::AlreadyExists);
-  EXPECT_FALSE(platform::RemoveFile(Path("temp")));
+  ASSERT_TRUE(CreateDirectoryW(Path(L"temp").c_str(), nullptr));
+  EXPECT_FALSE(platform::ReadRegularFile(Path(L"temp"), 1 << 20).has_value());
+  EXPECT_FALSE(platform::WriteWholeFile(Path(L"temp"), platform::Bytes{1}));
+  EXPECT_EQ(platform::CreateNewFile(Path(L"temp")), platform::CreateResult::AlreadyExists);
+  EXPECT_FALSE(platform::RemoveFile(Path(L"temp")));
 }
 
 TEST_F(WindowsFiles, NewFilesAreCreatedOnlyOnce) {
-  EXPECT_EQ(platform::CreateNewFile(Path("IMG1.jpg")), platform::CreateResult::Created);
-  EXPECT_EQ(platform::CreateNewFile(Path("img1.JPG")), platform::CreateResult::AlreadyExists);
-  EXPECT_EQ(platform::CreateNewFile(Path("no such folder\\IMG1.jpg")), platform::CreateResult::Failed);
+  EXPECT_EQ(platform::CreateNewFile(Path(L"IMG1.jpg")), platform::CreateResult::Created);
+  EXPECT_EQ(platform::CreateNewFile(Path(L"img1.JPG")), platform::CreateResult::AlreadyExists);
+  EXPECT_EQ(platform::CreateNewFile(Path(L"no such folder\\IMG1.jpg")), platform::CreateResult::Failed);
 }
 
 TEST_F(WindowsFiles, ReplaceLeavesOnlyTheTarget) {
-  ASSERT_TRUE(platform::WriteWholeFile(Path("card.jpg"), {1, 2, 3, 4}));
-  EXPECT_TRUE(platform::ReplaceFile(Path("card.jpg"), {5, 6}));
-  EXPECT_EQ(platform::ReadRegularFile(Path("card.jpg"), 100), platform::Bytes({5, 6}));
-  EXPECT_FALSE(platform::ReplaceFile(Path("no such folder\\card.jpg"), {1}));
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"card.jpg"), platform::Bytes{1, 2, 3, 4}));
+  EXPECT_TRUE(platform::ReplaceFile(Path(L"card.jpg"), platform::Bytes{5, 6}));
+  EXPECT_EQ(platform::ReadRegularFile(Path(L"card.jpg"), 100), platform::Bytes({5, 6}));
+  EXPECT_FALSE(platform::ReplaceFile(Path(L"no such folder\\card.jpg"), platform::Bytes{1}));
   // Nothing but the target is left beside it.
   int entries = 0;
   WIN32_FIND_DATAW entry;
@@ -156,26 +155,58 @@ TEST_F(WindowsFiles, ReplaceLeavesOnlyTheTarget) {
   EXPECT_EQ(entries, 1);
 }
 
-TEST_F(WindowsFiles, ChinesePathsRoundTrip) {
-  const std::string name = "\xBA\xCC\xC4\xBE.bmp";  // 禾木.bmp
-  ASSERT_TRUE(platform::WriteWholeFile(Path(name), {7, 8}));
-  EXPECT_NE(GetFileAttributesW((wide_ + L"\\\x79BE\x6728.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(platform::ReadWholeFile(Path(name)), platform::Bytes({7, 8}));
+// Names are the system's UTF-16: Chinese ones and ones GBK has no code for
+// ("Ünï/straße.jpg", Korean) are written, found, read, converted and
+// protected alike, never turned into "?".
+TEST_F(WindowsFiles, NamesOutsideGbkRoundTrip) {
+  ASSERT_TRUE(CreateDirectoryW(Path(L"\x00DCn\x00EF").c_str(), nullptr));
+  for (const std::wstring name : {std::wstring(L"\x79BE\x6728.bmp"), std::wstring(L"\x00DCn\x00EF\\stra\x00DF" L"e.jpg"),
+                                  std::wstring(L"\xCE74\xB4DC.bmp")}) {
+    ASSERT_TRUE(platform::WriteWholeFile(Path(name), platform::Bytes{7, 8}));
+    EXPECT_NE(GetFileAttributesW((wide_ + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(platform::EntryExists(Path(name)));
+    EXPECT_EQ(platform::ReadRegularFile(Path(name), 100), platform::Bytes({7, 8}));
+    // UTF-8 texts (the command line's) name the same file.
+    EXPECT_EQ(platform::PathFromUtf8(platform::Utf8FromPath(Path(name))), Path(name));
+  }
+  EXPECT_EQ(platform::Utf8FromPath(platform::Path(L"stra\x00DF" L"e")), "stra\xC3\x9F" "e");
+}
+
+TEST_F(WindowsFiles, ReplaceRefusesTheReadOnlyTargetAndSameFileSeesOneFile) {
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"read-only.jpg"), platform::Bytes{1}));
+  ASSERT_TRUE(SetFileAttributesW(Path(L"read-only.jpg").c_str(), FILE_ATTRIBUTE_READONLY));
+  std::error_code error;
+  EXPECT_FALSE(platform::ReplaceFile(Path(L"read-only.jpg"), platform::Bytes{2}, &error));
+  EXPECT_TRUE(error);
+  SetFileAttributesW(Path(L"read-only.jpg").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(platform::ReadRegularFile(Path(L"read-only.jpg"), 100), platform::Bytes{1});
+  EXPECT_TRUE(platform::SameFile(Path(L"read-only.jpg"), Path(L"READ-ONLY.JPG")));
+  EXPECT_TRUE(platform::SameFile(Path(L"read-only.jpg"), Path(L"x\\..\\read-only.jpg")) ||
+              !platform::EntryExists(Path(L"x")));
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"other.jpg"), platform::Bytes{1}));
+  EXPECT_FALSE(platform::SameFile(Path(L"read-only.jpg"), Path(L"other.jpg")));
 }
 
 TEST(WindowsRunDirectory, IsTheFolderOfThisProgram) {
-  const std::string exe = platform::ExecutablePath();
+  const std::wstring exe = platform::ExecutablePath().native();
   ASSERT_GT(exe.size(), 4u);
-  EXPECT_EQ(exe.substr(exe.size() - 4), ".exe");
-  const std::string folder = app::RunDirectoryFromExecutablePath(exe, platform::kPathSeparator);
-  EXPECT_EQ(folder + "\\" + exe.substr(folder.size() + 1), exe);
-  EXPECT_NE(GetFileAttributesW(platform::WideFromGbk(folder).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(exe.substr(exe.size() - 4), L".exe");
+  const std::wstring folder = app::RunDirectoryFromExecutablePath(exe, platform::kPathSeparator).native();
+  EXPECT_EQ(folder + L"\\" + exe.substr(folder.size() + 1), exe);
+  EXPECT_NE(GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST(WindowsRunDirectory, CutAtTheLastBackslashWhateverTheNames) {
+  // Área de Trabalho\价€ and a folder whose GBK form would end in 0x5C.
+  EXPECT_EQ(app::RunDirectoryFromExecutablePath(L"C:\\\x00C1rea de Trabalho\\\x4EF7\x20AC\\showcard.exe", L'\\').native(),
+            L"C:\\\x00C1rea de Trabalho\\\x4EF7\x20AC");
+  EXPECT_EQ(app::RunDirectoryFromExecutablePath(L"D:\\\x8868\\showcard.exe", L'\\').native(), L"D:\\\x8868");
 }
 
 TEST(WindowsRunDirectory, ADriveAloneMeansItsRoot) {
   wchar_t before[MAX_PATH];
   ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, before), 0u);
-  const std::string drive = platform::GbkFromWide(std::wstring(before, 2));  // "C:" or "Z:"
+  const platform::Path drive(std::wstring(before, 2));  // "C:" or "Z:"
   ASSERT_TRUE(platform::SetCurrentFolder(drive));
   wchar_t now[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, now);
@@ -187,13 +218,35 @@ TEST(WindowsRunDirectory, ADriveAloneMeansItsRoot) {
 using WindowsSaving = TempFolder;
 
 TEST_F(WindowsSaving, UpperCaseCardFileTakesItsNumber) {
-  ASSERT_TRUE(platform::WriteWholeFile(Path("IMG1.JPG"), {1}));
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"IMG1.JPG"), platform::Bytes{1}));
   canvas::CardCanvas canvas;
-  const save::SaveOutcome outcome = save::SaveCard(canvas, folder_);
-  EXPECT_TRUE(outcome.saved) << outcome.message;
-  EXPECT_EQ(outcome.card_path, Path("IMG2.jpg"));
-  EXPECT_NE(outcome.message.find(Path("IMG2.jpg")), std::string::npos);
-  EXPECT_EQ(Attributes("temp") & ClearableMarks(), 0u);
+  const save::SaveOutcome outcome = save::SaveCard(canvas, folder_, folder_);
+  EXPECT_TRUE(outcome.Saved()) << outcome.error.message();
+  EXPECT_EQ(outcome.path, Path(L"IMG2.jpg"));
+  EXPECT_EQ(app::SaveMessageFor(outcome).path, Path(L"IMG2.jpg"));
+  EXPECT_EQ(Attributes(L"temp") & ClearableMarks(), 0u);
+}
+
+// A folder named outside GBK holds its cards, and an avatar there is drawn.
+TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
+  const platform::Path folder = Path(L"\x00DCn\x00EF");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  canvas::CardCanvas plain(card::CardBackgroundBytes(), 96);
+  ASSERT_TRUE(save::SaveCard(plain, folder, folder).Saved());
+  ASSERT_EQ(save::ConvertToJpeg(platform::Path(folder.native() + L"\\temp"),
+                                platform::Path(folder.native() + L"\\stra\x00DF" L"e.jpg"), save::JpegSettings{}),
+            save::ConversionOk);
+  canvas::CardCanvas card(card::CardBackgroundBytes(), 96);
+  card::FixedCardInputs inputs(card::CardInputs{"a", "1", "s", "t", platform::Path(folder.native() + L"\\stra\x00DF" L"e.jpg")});
+  platform::FixedTickCounter ticks(1);
+  card::ComposeCard(card, inputs, ticks);
+  const save::SaveOutcome outcome = save::SaveCard(card, folder, folder);
+  ASSERT_TRUE(outcome.Saved()) << outcome.error.message();
+  EXPECT_EQ(outcome.path.native(), folder.native() + L"\\IMG2.jpg");
+  const auto jpeg = platform::ReadRegularFile(outcome.path, 1 << 20);
+  ASSERT_TRUE(jpeg.has_value());
+  EXPECT_FALSE(jpeg == platform::ReadRegularFile(platform::Path(folder.native() + L"\\IMG1.jpg"), 1 << 20))
+      << "the avatar was drawn";
 }
 #endif
 
