@@ -70,7 +70,7 @@ TEST(Files, WritesSayWhyTheyFailed) {
 // Paths pass between UTF-8 texts and the system unchanged, also bytes that
 // are no UTF-8 at all.
 TEST(Files, PathsKeepTheirBytes) {
-  for (const std::string text : {std::string("/tmp/zo\xC3\xAB/stra\xC3\x9F" "e.bmp"), std::string("\xEC\xB9\xB4.bmp"),
+  for (const std::string& text : {std::string("/tmp/zo\xC3\xAB/stra\xC3\x9F" "e.bmp"), std::string("\xEC\xB9\xB4.bmp"),
                                  std::string("/srv/\x80\xFF/x"), std::string()}) {
     EXPECT_EQ(platform::PathFromUtf8(text).native(), text);
     EXPECT_EQ(platform::Utf8FromPath(platform::PathFromUtf8(text)), text);

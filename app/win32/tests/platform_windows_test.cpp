@@ -160,7 +160,7 @@ TEST_F(WindowsFiles, ReplaceLeavesOnlyTheTarget) {
 // protected alike, never turned into "?".
 TEST_F(WindowsFiles, NamesOutsideGbkRoundTrip) {
   ASSERT_TRUE(CreateDirectoryW(Path(L"\x00DCn\x00EF").c_str(), nullptr));
-  for (const std::wstring name : {std::wstring(L"\x79BE\x6728.bmp"), std::wstring(L"\x00DCn\x00EF\\stra\x00DF" L"e.jpg"),
+  for (const std::wstring& name : {std::wstring(L"\x79BE\x6728.bmp"), std::wstring(L"\x00DCn\x00EF\\stra\x00DF" L"e.jpg"),
                                   std::wstring(L"\xCE74\xB4DC.bmp")}) {
     ASSERT_TRUE(platform::WriteWholeFile(Path(name), platform::Bytes{7, 8}));
     EXPECT_NE(GetFileAttributesW((wide_ + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES);
