@@ -5,6 +5,7 @@
 // platform/files.h) and never pass through GBK.
 #include <cstddef>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,35 @@ struct FileDialogRequest {
   std::size_t selected_type = 0;
   // Open an existing single file; the file and its folder must exist;
   // no read-only check box. These are fixed for the one dialog the program has.
+};
+
+// How the save dialog is to be shown: the file types in order, each with
+// one pattern "*.ext" whose extension the dialog adds to a bare name.
+struct SaveDialogRequest {
+  std::string initial_folder;     // GBK path
+  std::string initial_file_name;  // a name or a full path, may be empty
+  std::vector<FileType> file_types;
+  std::size_t selected_type = 0;
+};
+
+// What the user confirmed in the save dialog.
+struct SaveDialogAnswer {
+  std::string path;           // GBK full path, as typed or completed by the dialog
+  std::size_t chosen_type = 0;  // index into SaveDialogRequest::file_types
+};
+
+// The card as a picture on the clipboard, in the two forms programs read:
+// a PNG file, and a 24-bit BMP file whose body (everything after its
+// 14-byte file header) is the platform's bitmap type.
+struct ClipboardPicture {
+  std::vector<std::uint8_t> png;
+  std::vector<std::uint8_t> bmp_file;
+};
+
+// One thing dropped onto the window.
+struct DroppedItem {
+  bool local_file = false;  // a file of the local file system (not a web address, not text)
+  std::string path;         // GBK full path when local_file
 };
 
 class Toolkit {
@@ -74,6 +104,16 @@ class Toolkit {
   // Switches the visual theme on (colour scheme 3) for the program's
   // windows, message boxes and file dialog included.
   virtual void ApplyVisualTheme(int scheme) = 0;
+
+  // A pop-up menu at (x, y) of the canvas's drawing area; `items` are GBK
+  // texts with "&" mnemonics. The index of the chosen item, or nothing when
+  // the menu was dismissed. Returns once the menu has closed.
+  virtual std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) = 0;
+  // The system's modal save dialog; it asks before replacing a file.
+  virtual std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) = 0;
+  // Puts the picture on the clipboard in both forms; false when the
+  // clipboard could not be written.
+  virtual bool PutPictureOnClipboard(const ClipboardPicture& picture) = 0;
 };
 
 }  // namespace app

@@ -31,7 +31,8 @@ WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,
       ticks_(ticks),
       run_directory_(std::move(run_directory)),
       separator_(separator),
-      saver_(std::move(saver)) {}
+      saver_(std::move(saver)),
+      actions_(toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); }) {}
 
 void WindowBehaviour::OnCreated() { RunStartUp(); }
 

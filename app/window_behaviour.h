@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/card_actions.h"
 #include "app/toolkit.h"
 #include "canvas/card_canvas.h"
 #include "card/card_inputs.h"
@@ -65,6 +67,13 @@ class WindowBehaviour {
   // before the box sees the key. `modifiers`: Ctrl 1, Shift 2, Alt 4.
   void OnKeyDown(Box box, int key_code, int modifiers);
   void OnAvatarPathLeftButtonUp();  // 编辑框_URL: PickAvatar
+  // Right button released on 画板, at (x, y) of its drawing area: its menu.
+  void OnCanvasContextMenu(int x, int y) { actions_.ShowMenu(x, y); }
+  // A key, before the window's other keyboard handling: true when it was
+  // one of the card's shortcuts and has been carried out.
+  bool OnCardShortcut(int key_code, int modifiers) { return actions_.RunShortcut(key_code, modifiers); }
+  // Something dropped anywhere on the window.
+  void OnDropped(const std::vector<DroppedItem>& items) { actions_.Drop(items); }
 
   // The operations.
   void RunStartUp();
@@ -81,6 +90,9 @@ class WindowBehaviour {
   // confirmed choice.
   const platform::Path& RememberedFileName() const { return remembered_file_name_; }
   FileDialogRequest AvatarDialogRequest() const;
+  // The folder Save writes into; Save as starts there.
+  std::string SaveFolder() const { return run_directory_; }
+  CardActions& Actions() { return actions_; }
 
  private:
   Toolkit& toolkit_;
@@ -90,6 +102,7 @@ class WindowBehaviour {
   platform::Path::value_type separator_;
   CardSaver saver_;
   platform::Path remembered_file_name_;
+  CardActions actions_;
 };
 
 }  // namespace app

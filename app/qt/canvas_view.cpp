@@ -1,5 +1,6 @@
 #include "app/qt/canvas_view.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -28,6 +29,12 @@ void CanvasView::paintEvent(QPaintEvent*) {
   const QImage view(canvas_.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight,
                     canvas::CardCanvas::kWidth * 3, QImage::Format_RGB888);
   painter.drawImage(kBorder, kBorder, view);
+}
+
+void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!context_menu_) return;
+  event->accept();
+  context_menu_(event->pos().x() - kBorder, event->pos().y() - kBorder);
 }
 
 }  // namespace app::qt

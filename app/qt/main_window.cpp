@@ -1,6 +1,9 @@
 #include "app/qt/main_window.h"
 
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -27,6 +30,12 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
   canvas_view_ = new CanvasView(canvas, this);
   canvas_view_->setObjectName("画板");
   canvas_view_->move(kCanvasRect.x, kCanvasRect.y);
+  canvas_view_->SetContextMenuHandler([this](int x, int y) {
+    if (behaviour_) behaviour_->OnCanvasContextMenu(x, y);
+  });
+  // Dropped files are the window's, over any control: the boxes take no
+  // drops of their own.
+  setAcceptDrops(true);
 
   // Labels first, so that each edit box lies above its label.
   for (std::size_t i = 0; i < kLabels.size(); ++i) {
@@ -55,6 +64,7 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
     box->setCursorPosition(0);  // caret at the start, nothing selected
     box->setFocusPolicy(Qt::StrongFocus);
     Place(box, entry.rect);
+    box->setAcceptDrops(false);
     box->installEventFilter(this);
     boxes_[index] = box;
   }
@@ -133,6 +143,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // 3. The key reaches the control.
     return false;
   }
+  // The context-menu key opened the canvas's menu as the key went down.
+  if (event->type() == QEvent::ContextMenu && BoxIndex(watched) >= 0 &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+    return true;
   if (event->type() == QEvent::MouseButtonRelease && watched == BoxWidget(Box::AvatarPath)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     // Raised before the box handles the release, which it gets once the
@@ -144,6 +158,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::HandleWindowKey(const QKeyEvent& event) {
+  // The card's own shortcuts come first.
+  if (behaviour_ && behaviour_->OnCardShortcut(VirtualKeyCode(event), ModifierState(event))) return true;
   const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
   const int key = event.key();
   if (key == Qt::Key_Tab && mods == Qt::NoModifier) {
@@ -200,6 +216,49 @@ bool MainWindow::ClickMnemonic(int qt_key) {
     }
   }
   return false;
+}
+
+namespace {
+
+// The dropped things in the window's terms: local files with their GBK path
+// (a path GBK cannot spell names no file the program could open).
+std::vector<DroppedItem> DroppedItems(const QMimeData* data) {
+  std::vector<DroppedItem> items;
+  if (!data || !data->hasUrls()) return items;
+  for (const QUrl& url : data->urls()) {
+    DroppedItem item;
+    if (url.isLocalFile()) {
+      const QString path = url.toLocalFile();
+      const std::string gbk = platform::GbkFromUtf8(path.toUtf8().toStdString());
+      item.local_file = !path.isEmpty() && QString::fromStdString(platform::Utf8FromGbk(gbk)) == path;
+      if (item.local_file) item.path = gbk;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+bool HasLocalFile(const QMimeData* data) {
+  for (const DroppedItem& item : DroppedItems(data))
+    if (item.local_file) return true;
+  return false;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (HasLocalFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (HasLocalFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::vector<DroppedItem> items = DroppedItems(event->mimeData());
+  if (!HasLocalFile(event->mimeData())) return;
+  event->acceptProposedAction();
+  if (behaviour_) behaviour_->OnDropped(items);
 }
 
 }  // namespace app::qt

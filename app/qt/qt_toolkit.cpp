@@ -1,10 +1,13 @@
 #include "app/qt/qt_toolkit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
+#include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -46,6 +49,46 @@ std::optional<QString> ChooseWithFileDialog(const QtFileDialogRequest& request) 
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.first();
+}
+
+std::optional<int> ShowPopupMenu(const QStringList& items, const QPoint& global_position) {
+  QMenu menu(QApplication::activeWindow());
+  menu.setObjectName(QStringLiteral("画板菜单"));
+  for (const QString& item : items) menu.addAction(item);
+  const QAction* chosen = menu.exec(global_position);
+  if (!chosen) return std::nullopt;
+  const int index = static_cast<int>(menu.actions().indexOf(const_cast<QAction*>(chosen)));
+  if (index < 0) return std::nullopt;
+  return index;
+}
+
+std::optional<QtSaveAnswer> ChooseWithSaveDialog(const QtSaveDialogRequest& request) {
+  QFileDialog dialog(QApplication::activeWindow(), QString(), request.initial_folder);
+  dialog.setObjectName(QStringLiteral("另存为"));
+  // Qt's own dialog, as for the picker, so that the theme reaches it.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setNameFilters(request.name_filters);
+  auto suffix_of = [&request](const QString& filter) {
+    const qsizetype index = request.name_filters.indexOf(filter);
+    return index >= 0 && index < request.default_suffixes.size() ? request.default_suffixes.at(index) : QString();
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, suffix_of](const QString& filter) { dialog.setDefaultSuffix(suffix_of(filter)); });
+  if (request.selected_filter >= 0 && request.selected_filter < request.name_filters.size()) {
+    dialog.selectNameFilter(request.name_filters.at(request.selected_filter));
+    dialog.setDefaultSuffix(suffix_of(request.name_filters.at(request.selected_filter)));
+  }
+  dialog.setDirectory(request.initial_folder);
+  if (!request.initial_file_name.isEmpty()) dialog.selectFile(request.initial_file_name);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  const qsizetype filter = request.name_filters.indexOf(dialog.selectedNameFilter());
+  return QtSaveAnswer{chosen.first(), filter < 0 ? 0 : static_cast<int>(filter)};
 }
 
 }  // namespace
@@ -98,6 +141,29 @@ QtFileDialogRequest ToQt(const FileDialogRequest& request) {
   return out;
 }
 
+QtSaveDialogRequest ToQt(const SaveDialogRequest& request) {
+  QtSaveDialogRequest out;
+  out.initial_folder = FromGbk(request.initial_folder);
+  out.initial_file_name = FromGbk(request.initial_file_name);
+  for (const FileType& type : request.file_types) {
+    out.name_filters << NameFilter(type);
+    QString suffix = type.patterns.empty() ? QString() : QString::fromStdString(type.patterns.front());
+    if (suffix.startsWith(QStringLiteral("*."))) suffix.remove(0, 2);
+    out.default_suffixes << suffix;
+  }
+  out.selected_filter = static_cast<int>(request.selected_type);
+  return out;
+}
+
+QMimeData* ClipboardData(const ClipboardPicture& picture) {
+  auto* data = new QMimeData;
+  const QByteArray png(reinterpret_cast<const char*>(picture.png.data()), static_cast<qsizetype>(picture.png.size()));
+  data->setImageData(QImage::fromData(png, "PNG"));
+  // Our own lossless PNG rather than one Qt would encode on request.
+  data->setData(QStringLiteral("image/png"), png);
+  return data;
+}
+
 QString ShellAddress(const QString& address) {
   return QUrl::fromUserInput(address).toString();
 }
@@ -109,6 +175,8 @@ SystemServices RealSystemServices() {
   services.shell_open = [](const QString& address) {
     QDesktopServices::openUrl(QUrl(ShellAddress(address)));  // the result is not examined
   };
+  services.show_menu = ShowPopupMenu;
+  services.choose_save_file = ChooseWithSaveDialog;
   return services;
 }
 
@@ -163,5 +231,33 @@ void QtToolkit::CallLater(int milliseconds, std::function<void()> call) {
 }
 
 void QtToolkit::ApplyVisualTheme(int scheme) { qt::ApplyVisualTheme(scheme); }
+
+std::optional<std::size_t> QtToolkit::ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) {
+  if (!services_.show_menu) return std::nullopt;
+  QStringList texts;
+  for (const std::string& item : items) texts << FromGbk(item);
+  const CanvasView* view = window_.Canvas();
+  const QPoint at = view->mapToGlobal(QPoint(x + CanvasView::kBorder, y + CanvasView::kBorder));
+  const std::optional<int> chosen = services_.show_menu(texts, at);
+  if (!chosen || *chosen < 0 || *chosen >= texts.size()) return std::nullopt;
+  return static_cast<std::size_t>(*chosen);
+}
+
+std::optional<SaveDialogAnswer> QtToolkit::ChooseSaveFile(const SaveDialogRequest& request) {
+  if (!services_.choose_save_file) return std::nullopt;
+  const std::optional<QtSaveAnswer> answer = services_.choose_save_file(ToQt(request));
+  if (!answer || answer->chosen_filter < 0) return std::nullopt;
+  std::string gbk = ToGbk(answer->path);
+  // A path that GBK cannot spell cannot be written by the program: a cancel.
+  if (FromGbk(gbk) != answer->path) return std::nullopt;
+  return SaveDialogAnswer{std::move(gbk), static_cast<std::size_t>(answer->chosen_filter)};
+}
+
+bool QtToolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard || picture.png.empty()) return false;
+  clipboard->setMimeData(ClipboardData(picture), QClipboard::Clipboard);
+  return true;
+}
 
 }  // namespace app::qt

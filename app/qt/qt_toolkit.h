@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <QMimeData>
+#include <QPoint>
 #include <functional>
 #include <optional>
 
@@ -22,6 +24,21 @@ struct QtFileDialogRequest {
   int selected_filter = 0;
 };
 
+// The save dialog's settings in Qt's terms; each filter with the suffix the
+// dialog adds to a bare name while that filter is chosen.
+struct QtSaveDialogRequest {
+  QString initial_folder;
+  QString initial_file_name;
+  QStringList name_filters;
+  QStringList default_suffixes;  // "jpg", "png", one per filter
+  int selected_filter = 0;
+};
+
+struct QtSaveAnswer {
+  QString path;
+  int chosen_filter = 0;
+};
+
 struct SystemServices {
   // A message box with one OK button, no icon, owned by no window; returns
   // when dismissed.
@@ -30,6 +47,11 @@ struct SystemServices {
   std::function<std::optional<QString>(const QtFileDialogRequest& request)> choose_file;
   // The shell's "open" on an address.
   std::function<void(const QString& address)> shell_open;
+  // A pop-up menu of `items` ("&" mnemonics) at a global position: the
+  // chosen index, or nothing when dismissed.
+  std::function<std::optional<int>(const QStringList& items, const QPoint& global_position)> show_menu;
+  // The modal save dialog: the confirmed path and filter, or nothing.
+  std::function<std::optional<QtSaveAnswer>(const QtSaveDialogRequest& request)> choose_save_file;
 };
 
 // The real ones: QMessageBox, QFileDialog (Qt's own, so that the theme's
@@ -46,6 +68,10 @@ QtFileDialogRequest ToQt(const FileDialogRequest& request);
 // on Windows), both ways, never through GBK.
 std::filesystem::path PathFromQString(const QString& text);
 QString QStringFromPath(const std::filesystem::path& path);
+QtSaveDialogRequest ToQt(const SaveDialogRequest& request);
+// Qt's view of the clipboard picture: its PNG under image/png and the image
+// itself, which Qt offers in the platform's bitmap types.
+QMimeData* ClipboardData(const ClipboardPicture& picture);
 // The address the shell opens for a bare host name: "hemu.example" -> http://hemu.example
 QString ShellAddress(const QString& address);
 
@@ -65,6 +91,9 @@ class QtToolkit final : public Toolkit {
   void ShellOpen(std::string_view address) override;
   void CallLater(int milliseconds, std::function<void()> call) override;
   void ApplyVisualTheme(int scheme) override;
+  std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) override;
+  std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override;
+  bool PutPictureOnClipboard(const ClipboardPicture& picture) override;
 
  private:
   MainWindow& window_;

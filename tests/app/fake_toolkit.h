@@ -44,6 +44,16 @@ class FakeToolkit final : public Toolkit {
   std::vector<PendingCall> pending;
   std::vector<int> themes;
   std::function<void()> on_message;
+  // The canvas menu: what was shown, and which item is chosen, in turn.
+  std::vector<std::vector<std::string>> menus;
+  std::vector<std::pair<int, int>> menu_points;
+  std::deque<std::optional<std::size_t>> menu_answers;
+  // The save dialog.
+  std::vector<SaveDialogRequest> save_requests;
+  std::deque<std::optional<SaveDialogAnswer>> save_answers;
+  // The clipboard.
+  std::vector<ClipboardPicture> clipboard;
+  bool clipboard_works = true;
 
   std::string& Text(Box box) { return texts[static_cast<std::size_t>(box)]; }
   Selection& SelectionOf(Box box) { return selections[static_cast<std::size_t>(box)]; }
@@ -105,6 +115,30 @@ class FakeToolkit final : public Toolkit {
   void ApplyVisualTheme(int scheme) override {
     log.push_back("theme " + std::to_string(scheme));
     themes.push_back(scheme);
+  }
+
+  std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) override {
+    log.push_back("menu " + std::to_string(x) + " " + std::to_string(y));
+    menus.push_back(items);
+    menu_points.emplace_back(x, y);
+    if (menu_answers.empty()) return std::nullopt;
+    auto answer = menu_answers.front();
+    menu_answers.pop_front();
+    return answer;
+  }
+  std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override {
+    log.push_back("save dialog");
+    save_requests.push_back(request);
+    if (save_answers.empty()) return std::nullopt;
+    auto answer = save_answers.front();
+    save_answers.pop_front();
+    return answer;
+  }
+  bool PutPictureOnClipboard(const ClipboardPicture& picture) override {
+    log.push_back("clipboard");
+    if (!clipboard_works) return false;
+    clipboard.push_back(picture);
+    return true;
   }
 
   // Runs the oldest pending call; false when there is none.

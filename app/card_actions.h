@@ -1,0 +1,87 @@
+#pragma once
+// What the window does with the card beyond Generate and Save: its context
+// menu, copying it to the clipboard, saving it where the user chooses, and
+// taking a dropped file as the avatar. The front ends forward the events; all
+// the deciding is here.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/toolkit.h"
+#include "canvas/card_canvas.h"
+
+namespace app {
+
+// "复制图片(&C)", "另存为(&A)…"
+inline const std::string kCopyPictureItem = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)";
+inline const std::string kSaveAsItem = "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD";
+// The save dialog's file types: "JPEG 图片（*.jpg）", "PNG 图片（*.png）".
+inline const std::string kJpegFileType = "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9";
+inline const std::string kPngFileType = "PNG \xCD\xBC\xC6\xAC\xA3\xA8*.png\xA3\xA9";
+// "复制失败", "剪贴板无法写入"
+inline const std::string kCopyFailedCaption = "\xB8\xB4\xD6\xC6\xCA\xA7\xB0\xDC";
+inline const std::string kCopyFailedText = "\xBC\xF4\xCC\xF9\xB0\xE5\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
+
+// The kinds of card file Save as writes, in the order of the dialog's types.
+enum class CardFileKind { Jpeg, Png };
+
+// The menu's entries, in the order of CanvasMenuItems().
+enum class CanvasCommand { CopyPicture, SaveAs };
+
+// What the window does with a key before anything else sees it.
+enum class CardShortcut { None, CopyPicture, SaveAs, CanvasMenu };
+
+// Ctrl+Shift+C copies, Ctrl+Shift+S saves as, the context-menu key (alone)
+// opens the canvas menu. `modifiers`: Ctrl 1, Shift 2, Alt 4; key codes are
+// the platform's virtual key codes.
+CardShortcut CardShortcutFor(int key_code, int modifiers);
+inline constexpr int kKeyContextMenu = 0x5D;
+
+// The file and its kind for what the user confirmed: a typed ".jpg",
+// ".jpeg" or ".png" (any letter case) decides the kind; otherwise the
+// chosen type does, and its extension is added to the name.
+struct SaveAsTarget {
+  std::string path;
+  CardFileKind kind;
+};
+SaveAsTarget ResolveSaveAsTarget(std::string_view chosen_path, std::size_t chosen_type);
+
+// The menu's texts.
+const std::vector<std::string>& CanvasMenuItems();
+
+// The keyboard's menu opens here, near the canvas's top-left corner.
+inline constexpr int kKeyboardMenuX = 8;
+inline constexpr int kKeyboardMenuY = 8;
+
+class CardActions {
+ public:
+  // `save_folder` says where Save writes; `compose` runs ComposeCard.
+  CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas, std::function<std::string()> save_folder,
+              std::function<void()> compose);
+
+  // Right button or the context-menu key: the menu, then the chosen command.
+  void ShowMenu(int x, int y);
+  // Runs a key's command; false when the key is none of them.
+  bool RunShortcut(int key_code, int modifiers);
+
+  void CopyPicture();
+  void SaveAs();
+  // The first local file goes into 编辑框_URL and the card is composed, as
+  // typing the path would; anything else is ignored.
+  void Drop(const std::vector<DroppedItem>& items);
+
+  SaveDialogRequest SaveAsRequest() const;
+
+ private:
+  void Run(CanvasCommand command);
+
+  Toolkit& toolkit_;
+  const canvas::CardCanvas& canvas_;
+  std::function<std::string()> save_folder_;
+  std::function<void()> compose_;
+};
+
+}  // namespace app

@@ -1,0 +1,262 @@
+// The card's menu, copying, saving as and dropping, against a fake toolkit.
+#include "app/card_actions.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/window_behaviour.h"
+#include "app/window_layout.h"
+#include "canvas/take_snapshot.h"
+#include "card/card_background.h"
+#include "tests/app/fake_toolkit.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeToolkit;
+
+constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
+const std::string kSavedCaption = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";   // 保存成功
+const std::string kFailedCaption = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 保存失败
+
+std::vector<std::uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CardActionsTest : public ::testing::Test {
+ protected:
+  CardActionsTest()
+      : dir_(fs::temp_directory_path() / ("showcard-card-actions-" + std::to_string(::getpid()))),
+        canvas_(card::CardBackgroundBytes(), 96),
+        ticks_(1000),
+        behaviour_(toolkit_, canvas_, ticks_, dir_.string(), '/', DefaultCardSaver()) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const BoxSpec& entry : kBoxes) toolkit_.Text(entry.box) = *entry.initial_text;
+    behaviour_.ComposeCard();
+  }
+  ~CardActionsTest() override { fs::remove_all(dir_); }
+
+  std::vector<std::uint8_t> Pixels() const {
+    return {canvas_.Pixels(), canvas_.Pixels() + canvas::CardCanvas::kWidth * canvas::CardCanvas::kHeight * 3};
+  }
+
+  fs::path dir_;
+  FakeToolkit toolkit_;
+  canvas::CardCanvas canvas_;
+  platform::FixedTickCounter ticks_;
+  WindowBehaviour behaviour_;
+};
+
+// --- Keys -------------------------------------------------------------------
+
+TEST(CardShortcuts, KeysAndTheirModifiers) {
+  struct Case {
+    int key, modifiers;
+    CardShortcut expected;
+  };
+  const Case cases[] = {
+      {'C', kCtrl | kShift, CardShortcut::CopyPicture},
+      {'S', kCtrl | kShift, CardShortcut::SaveAs},
+      {kKeyContextMenu, 0, CardShortcut::CanvasMenu},
+      // Ctrl+C and Ctrl+S stay the boxes' own; other modifiers make other keys.
+      {'C', kCtrl, CardShortcut::None},
+      {'S', kCtrl, CardShortcut::None},
+      {'C', kShift, CardShortcut::None},
+      {'C', kCtrl | kShift | kAlt, CardShortcut::None},
+      {'S', kAlt, CardShortcut::None},  // Alt+S is the Save button's mnemonic
+      {'A', kCtrl | kShift, CardShortcut::None},
+      {kKeyContextMenu, kShift, CardShortcut::None},
+      {13, 0, CardShortcut::None},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CardShortcutFor(c.key, c.modifiers), c.expected) << c.key << " " << c.modifiers;
+}
+
+// --- The menu ---------------------------------------------------------------
+
+TEST_F(CardActionsTest, MenuOffersCopyAndSaveAsWhereTheButtonWasReleased) {
+  behaviour_.OnCanvasContextMenu(40, 70);
+  ASSERT_EQ(toolkit_.menus.size(), 1u);
+  EXPECT_EQ(toolkit_.menus[0], (std::vector<std::string>{"\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)",
+                                                         "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD"}));
+  EXPECT_EQ(toolkit_.menu_points[0], std::make_pair(40, 70));
+  // Dismissed: nothing else happens.
+  EXPECT_TRUE(toolkit_.clipboard.empty());
+  EXPECT_TRUE(toolkit_.save_requests.empty());
+  EXPECT_TRUE(toolkit_.messages.empty());
+}
+
+TEST_F(CardActionsTest, EachMenuItemAndShortcutRunsItsCommand) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::size_t clipboard_writes, save_dialogs;
+  };
+  const Case cases[] = {
+      {"menu, first item", [&] { toolkit_.menu_answers.push_back(0); behaviour_.OnCanvasContextMenu(1, 1); }, 1, 0},
+      {"menu, second item", [&] { toolkit_.menu_answers.push_back(1); behaviour_.OnCanvasContextMenu(1, 1); }, 0, 1},
+      {"Ctrl+Shift+C", [&] { EXPECT_TRUE(behaviour_.OnCardShortcut('C', kCtrl | kShift)); }, 1, 0},
+      {"Ctrl+Shift+S", [&] { EXPECT_TRUE(behaviour_.OnCardShortcut('S', kCtrl | kShift)); }, 0, 1},
+      {"Ctrl+C", [&] { EXPECT_FALSE(behaviour_.OnCardShortcut('C', kCtrl)); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    toolkit_.clipboard.clear();
+    toolkit_.save_requests.clear();
+    c.act();
+    EXPECT_EQ(toolkit_.clipboard.size(), c.clipboard_writes);
+    EXPECT_EQ(toolkit_.save_requests.size(), c.save_dialogs);
+  }
+}
+
+TEST_F(CardActionsTest, ContextMenuKeyOpensTheMenuNearTheCanvasCorner) {
+  toolkit_.menu_answers.push_back(0);
+  EXPECT_TRUE(behaviour_.OnCardShortcut(kKeyContextMenu, 0));
+  ASSERT_EQ(toolkit_.menu_points.size(), 1u);
+  EXPECT_EQ(toolkit_.menu_points[0], std::make_pair(kKeyboardMenuX, kKeyboardMenuY));
+  EXPECT_EQ(toolkit_.clipboard.size(), 1u);
+}
+
+// --- Copy ---------------------------------------------------------------------
+
+TEST_F(CardActionsTest, CopyPutsTheCardAsShownInBothForms) {
+  behaviour_.Actions().CopyPicture();
+  ASSERT_EQ(toolkit_.clipboard.size(), 1u);
+  const ClipboardPicture& picture = toolkit_.clipboard[0];
+  EXPECT_TRUE(picture.bmp_file == canvas::TakeSnapshot(canvas_, 0, 0));
+  ASSERT_GT(picture.png.size(), 8u);
+  EXPECT_EQ(picture.png[1], 'P');
+  EXPECT_TRUE(toolkit_.messages.empty());
+  // A later card, a later copy: the clipboard follows what is shown.
+  toolkit_.Text(Box::Nickname) = "other";
+  behaviour_.ComposeCard();
+  behaviour_.Actions().CopyPicture();
+  ASSERT_EQ(toolkit_.clipboard.size(), 2u);
+  EXPECT_FALSE(toolkit_.clipboard[1].png == picture.png);
+}
+
+TEST_F(CardActionsTest, CopyThatTheClipboardRefusesIsReported) {
+  toolkit_.clipboard_works = false;
+  behaviour_.Actions().CopyPicture();
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].first, kCopyFailedCaption);
+}
+
+// --- Save as ----------------------------------------------------------------
+
+TEST(SaveAsTargets, TypedExtensionOrChosenType) {
+  struct Case {
+    const char* typed;
+    std::size_t chosen;
+    const char* path;
+    CardFileKind kind;
+  };
+  const Case cases[] = {
+      {"/a/card", 0, "/a/card.jpg", CardFileKind::Jpeg},
+      {"/a/card", 1, "/a/card.png", CardFileKind::Png},
+      {"/a/card.png", 0, "/a/card.png", CardFileKind::Png},   // typed extension wins
+      {"/a/card.JPG", 1, "/a/card.JPG", CardFileKind::Jpeg},
+      {"/a/card.Jpeg", 1, "/a/card.Jpeg", CardFileKind::Jpeg},
+      {"/a/card.gif", 1, "/a/card.gif.png", CardFileKind::Png},  // no other format under its name
+      {"/a/card.png.txt", 0, "/a/card.png.txt.jpg", CardFileKind::Jpeg},
+      {"/a/card", 7, "/a/card.jpg", CardFileKind::Jpeg},  // no such type: the first
+  };
+  for (const Case& c : cases) {
+    const SaveAsTarget target = ResolveSaveAsTarget(c.typed, c.chosen);
+    EXPECT_EQ(target.path, c.path) << c.typed;
+    EXPECT_EQ(target.kind, c.kind) << c.typed;
+  }
+}
+
+TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
+  behaviour_.Actions().SaveAs();
+  ASSERT_EQ(toolkit_.save_requests.size(), 1u);
+  const SaveDialogRequest& r = toolkit_.save_requests[0];
+  EXPECT_EQ(r.initial_folder, behaviour_.SaveFolder());
+  EXPECT_EQ(r.initial_folder, dir_.string());
+  ASSERT_EQ(r.file_types.size(), 2u);
+  EXPECT_EQ(r.file_types[0].description, "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9");
+  EXPECT_EQ(r.file_types[0].patterns, std::vector<std::string>{"*.jpg"});
+  EXPECT_EQ(r.file_types[1].description, "PNG \xCD\xBC\xC6\xAC\xA3\xA8*.png\xA3\xA9");
+  EXPECT_EQ(r.file_types[1].patterns, std::vector<std::string>{"*.png"});
+  EXPECT_EQ(r.selected_type, 0u);
+  // Cancelled: nothing written, nothing said.
+  EXPECT_TRUE(toolkit_.messages.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+}
+
+#ifdef SHOWCARD_HAVE_SAVE
+TEST_F(CardActionsTest, SaveAsWritesSavesJpegOrAPng) {
+  toolkit_.save_answers.push_back(SaveDialogAnswer{(dir_ / "mine").string(), 0});
+  toolkit_.save_answers.push_back(SaveDialogAnswer{(dir_ / "mine").string(), 1});
+  behaviour_.Actions().SaveAs();
+  behaviour_.Actions().SaveAs();
+  behaviour_.OnSaveClicked();
+  ASSERT_EQ(toolkit_.messages.size(), 3u);
+  EXPECT_EQ(toolkit_.messages[0].first, kSavedCaption);
+  EXPECT_TRUE(toolkit_.messages[0].second.ends_with((dir_ / "mine.jpg").string()));
+  EXPECT_TRUE(toolkit_.messages[1].second.ends_with((dir_ / "mine.png").string()));
+  const auto jpeg = ReadFile(dir_ / "mine.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  EXPECT_TRUE(jpeg == ReadFile(dir_ / "IMG1.jpg"));
+  const auto png = ReadFile(dir_ / "mine.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+}
+
+TEST_F(CardActionsTest, SaveAsFailureIsShownLikeSaves) {
+  toolkit_.save_answers.push_back(SaveDialogAnswer{(dir_ / "missing" / "card.png").string(), 1});
+  behaviour_.Actions().SaveAs();
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].first, kFailedCaption);
+  EXPECT_TRUE(toolkit_.messages[0].second.ends_with((dir_ / "missing" / "card.png").string()));
+}
+#endif
+
+// --- Drop ---------------------------------------------------------------------
+
+TEST_F(CardActionsTest, DropTakesTheFirstLocalFileAndComposes) {
+  const std::string avatar = std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/02.jpg";
+  struct Case {
+    const char* what;
+    std::vector<DroppedItem> items;
+    const char* expected_path;  // nullptr: the box is left alone and nothing composed
+  };
+  const std::string other = std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/03.bmp";
+  const Case cases[] = {
+      {"one file", {{true, avatar}}, avatar.c_str()},
+      {"several files", {{true, avatar}, {true, other}}, avatar.c_str()},
+      {"an address, then a file", {{false, ""}, {true, avatar}}, avatar.c_str()},
+      {"only an address", {{false, ""}}, nullptr},
+      {"nothing", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    toolkit_.Text(Box::AvatarPath) = "before";
+    canvas_.SetBackgroundPicture(card::CardBackgroundBytes());
+    const auto bare = Pixels();
+    toolkit_.log.clear();
+    behaviour_.OnDropped(c.items);
+    if (c.expected_path) {
+      EXPECT_EQ(toolkit_.Text(Box::AvatarPath), c.expected_path);
+      // Composed after the path was set, from the new path.
+      EXPECT_LT(toolkit_.IndexOf(std::string("set AvatarPath ") + c.expected_path),
+                toolkit_.IndexOf("read AvatarPath"));
+      EXPECT_NE(Pixels(), bare);
+    } else {
+      EXPECT_EQ(toolkit_.Text(Box::AvatarPath), "before");
+      EXPECT_TRUE(toolkit_.log.empty());
+      EXPECT_EQ(Pixels(), bare);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app

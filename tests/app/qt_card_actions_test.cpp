@@ -1,0 +1,376 @@
+// The card's menu, Copy, Save as and dropped files in the Qt front end, run
+// with QT_QPA_PLATFORM=offscreen. The save dialog is replaced; the menu is
+// replaced too, except where the real one is driven by its mnemonic.
+#include <QApplication>
+#include <QClipboard>
+#include <QColorSpace>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "app/qt/program.h"
+#include "app/qt/theme.h"
+#include "card/card_background.h"
+#include "platform/gbk.h"
+
+using app::Box;
+using app::qt::MainWindow;
+using app::qt::Program;
+
+namespace {
+
+const QString kSourceDir = QStringLiteral(SHOWCARD_SOURCE_DIR);
+const QStringList kMenuItems = {QStringLiteral("复制图片(&C)"), QStringLiteral("另存为(&A)…")};
+
+struct Recorder {
+  QList<QPair<QString, QString>> messages;
+  QList<QStringList> menus;
+  QList<QPoint> menu_points;
+  std::deque<std::optional<int>> menu_answers;
+  bool real_menu = false;
+  QList<app::qt::QtSaveDialogRequest> save_requests;
+  std::deque<std::optional<app::qt::QtSaveAnswer>> save_answers;
+};
+
+app::qt::SystemServices FakeServices(Recorder& r) {
+  app::qt::SystemServices s;
+  s.show_message = [&r](const QString& caption, const QString& text) { r.messages.append({caption, text}); };
+  s.choose_file = [](const app::qt::QtFileDialogRequest&) -> std::optional<QString> { return std::nullopt; };
+  s.shell_open = [](const QString&) {};
+  const auto real_menu = app::qt::RealSystemServices().show_menu;
+  s.show_menu = [&r, real_menu](const QStringList& items, const QPoint& at) -> std::optional<int> {
+    r.menus << items;
+    r.menu_points << at;
+    if (r.real_menu) return real_menu(items, at);
+    if (r.menu_answers.empty()) return std::nullopt;
+    auto answer = r.menu_answers.front();
+    r.menu_answers.pop_front();
+    return answer;
+  };
+  s.choose_save_file = [&r](const app::qt::QtSaveDialogRequest& request) -> std::optional<app::qt::QtSaveAnswer> {
+    r.save_requests << request;
+    if (r.save_answers.empty()) return std::nullopt;
+    auto answer = r.save_answers.front();
+    r.save_answers.pop_front();
+    return answer;
+  };
+  return s;
+}
+
+// The pixels alone, as RGB: a PNG's recorded colour space (sRGB) is no pixel.
+QImage Rgb(const QImage& image) {
+  QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  rgb.setColorSpace(QColorSpace());
+  return rgb;
+}
+
+// The inside of the avatar frame on the card.
+const QRect kAvatarFrame(5, 5, 78, 128);
+
+QImage Bare() {
+  canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
+  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight,
+                canvas::CardCanvas::kWidth * 3, QImage::Format_RGB888)
+      .copy();
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace
+
+class QtCardActionsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  Recorder recorder_;
+  platform::FixedTickCounter ticks_{1000};
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<QTemporaryDir> temp_;
+
+  MainWindow& W() { return program_->Window(); }
+  app::qt::GbkLineEdit* B(Box box) { return W().BoxWidget(box); }
+  QWindow* Handle() { return W().windowHandle(); }
+  QImage Card() { return W().Canvas()->CardImage(); }
+
+  // The program over the fake services, saving into the temporary folder,
+  // started with its first card composed.
+  void Start() {
+    app::qt::ProgramSetup setup;
+    setup.run_directory = platform::GbkFromUtf8(temp_->path().toStdString());
+    setup.services = FakeServices(recorder_);
+    setup.ticks = &ticks_;
+    setup.saver = app::DefaultCardSaver();
+    setup.dpi = 96;
+    program_ = std::make_unique<Program>(std::move(setup));
+    program_->Start();
+    QVERIFY(QTest::qWaitForWindowActive(&W()));
+    // The start-up path points into the temporary folder, where there is no
+    // avatar; the card is composed once the path box is set.
+    QTRY_VERIFY_WITH_TIMEOUT(!B(Box::AvatarPath)->text().isEmpty(), 5000);
+    QTest::qWait(400);
+    program_->Behaviour().ComposeCard();
+  }
+
+  void Focus(Box box) {
+    B(box)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), B(box));
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Handle(), key, mods); }
+
+  // A right click on the canvas, through the window as the window system sends it.
+  void RightClick(QPoint canvas_point) {
+    QTest::mouseClick(Handle(), Qt::RightButton, {}, W().Canvas()->mapTo(&W(), canvas_point));
+  }
+
+  QImage ClipboardPng() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QStringLiteral("image/png"))) return {};
+    return Rgb(QImage::fromData(data->data(QStringLiteral("image/png")), "PNG"));
+  }
+  void ClearClipboard() { QGuiApplication::clipboard()->clear(); }
+
+  // A drag over `widget_point` of the window, then the drop, as the window system delivers them.
+  bool Drop(QMimeData& data, QPoint window_point) {
+    QDragEnterEvent enter(window_point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Handle(), &enter);
+    QDragMoveEvent move(window_point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Handle(), &move);
+    const bool accepted = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+    QDropEvent drop(window_point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Handle(), &drop);
+    return accepted;
+  }
+
+ private slots:
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    app::qt::SetUpApplication();
+  }
+  void init() {
+    recorder_ = Recorder{};
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+    ClearClipboard();
+  }
+  void cleanup() {
+    program_.reset();
+    temp_.reset();
+    qApp->setStyleSheet(QString());
+  }
+
+  // --- The menu --------------------------------------------------------------
+
+  void rightClickOnTheCanvasOpensItsMenuThere() {
+    Start();
+    RightClick(QPoint(51, 61));
+    QTRY_COMPARE(recorder_.menus.size(), 1);
+    QCOMPARE(recorder_.menus[0], kMenuItems);
+    QCOMPARE(recorder_.menu_points[0], W().Canvas()->mapToGlobal(QPoint(51, 61)));
+    // Dismissed: nothing copied, nothing asked.
+    QVERIFY(ClipboardPng().isNull());
+    QCOMPARE(recorder_.save_requests.size(), 0);
+    // A right click on a box or a label is not the canvas's.
+    QTest::mouseClick(Handle(), Qt::RightButton, {}, QPoint(300, 20));  // 标签1
+    QTest::qWait(50);
+    QCOMPARE(recorder_.menus.size(), 1);
+  }
+
+  void realMenuCopiesByItsMnemonic() {
+    Start();
+    recorder_.real_menu = true;
+    QStringList shown;
+    QTimer::singleShot(100, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (const QAction* action : menu->actions()) shown << action->text();
+      QTest::keyClick(menu, Qt::Key_C);  // 复制图片(&C)
+    });
+    RightClick(QPoint(100, 80));
+    QTRY_COMPARE(shown, kMenuItems);
+    QTRY_COMPARE(ClipboardPng(), Card());
+
+    // The second item by its mnemonic opens the save dialog.
+    QTimer::singleShot(100, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) QTest::keyClick(menu, Qt::Key_A);
+    });
+    RightClick(QPoint(100, 80));
+    QTRY_COMPARE(recorder_.save_requests.size(), 1);
+  }
+
+  void menuKeyOpensTheCanvasMenuFromAnyBox() {
+    Start();
+    // Should a box open its own edit menu, close it, so the test goes on.
+    QTimer closer;
+    bool other_popup = false;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        other_popup = true;
+        popup->close();
+      }
+    });
+    closer.start(20);
+    for (Box box : {Box::Nickname, Box::AvatarPath}) {
+      Focus(box);
+      recorder_.menu_answers.push_back(0);
+      ClearClipboard();
+      Key(Qt::Key_Menu);
+      QTest::qWait(100);
+      QCOMPARE(recorder_.menu_points.last(), W().Canvas()->mapToGlobal(QPoint(9, 9)));
+      QCOMPARE(ClipboardPng(), Card());
+    }
+    QCOMPARE(recorder_.menus.size(), 2);
+    QVERIFY(!other_popup);
+  }
+
+  // --- Copy ------------------------------------------------------------------
+
+  void ctrlShiftCCopiesFromAnywhereAndCtrlCStillCopiesText() {
+    Start();
+    for (QWidget* w : std::initializer_list<QWidget*>{B(Box::Nickname), B(Box::Signature), B(Box::AvatarPath),
+                                                       W().GenerateButton(), W().SaveButton()}) {
+      w->setFocus(Qt::OtherFocusReason);
+      QTRY_COMPARE(QApplication::focusWidget(), w);
+      ClearClipboard();
+      const QString text_before = B(Box::Signature)->text();
+      Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+      QVERIFY2(ClipboardPng() == Card(), qPrintable(w->objectName()));
+      QCOMPARE(B(Box::Signature)->text(), text_before);  // nothing typed
+    }
+    // The clipboard also offers the image itself for the platform's bitmap types.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasImage());
+    QCOMPARE(Rgb(qvariant_cast<QImage>(data->imageData())), Card());
+
+    Focus(Box::Signature);
+    B(Box::Signature)->setSelection(0, 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), B(Box::Signature)->text().left(3));
+    QVERIFY(ClipboardPng().isNull());
+  }
+
+  // --- Save as -------------------------------------------------------------
+
+  void saveAsDialogAndBothFormats() {
+    Start();
+    // Save's own card first, for the JPEG to be compared with.
+    QTest::mouseClick(W().SaveButton(), Qt::LeftButton);
+    QTRY_COMPARE(recorder_.messages.size(), 2);  // the credit box, then the save
+    const QByteArray saved = ReadAll(temp_->path() + "/IMG1.jpg");
+    QVERIFY(!saved.isEmpty());
+
+    recorder_.save_answers.push_back(app::qt::QtSaveAnswer{temp_->path() + "/名片", 0});
+    Focus(Box::Impression);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(recorder_.save_requests.size(), 1);
+    const app::qt::QtSaveDialogRequest& r = recorder_.save_requests[0];
+    QCOMPARE(r.initial_folder, temp_->path());
+    QCOMPARE(r.name_filters.size(), 2);
+    QVERIFY(r.name_filters[0].startsWith(QStringLiteral("JPEG 图片（*.jpg） (")));
+    QVERIFY(r.name_filters[1].startsWith(QStringLiteral("PNG 图片（*.png） (")));
+    QCOMPARE(r.default_suffixes, (QStringList{"jpg", "png"}));
+    QCOMPARE(r.selected_filter, 0);
+    QCOMPARE(recorder_.messages.size(), 3);
+    QCOMPARE(recorder_.messages[2].first, QStringLiteral("保存成功"));
+    QVERIFY(recorder_.messages[2].second.endsWith(temp_->path() + "/名片.jpg"));
+    QCOMPARE(ReadAll(temp_->path() + "/名片.jpg"), saved);  // the very bytes Save wrote
+
+    // PNG by its filter, and by a typed extension under the JPEG filter.
+    recorder_.save_answers.push_back(app::qt::QtSaveAnswer{temp_->path() + "/by-filter", 1});
+    recorder_.save_answers.push_back(app::qt::QtSaveAnswer{temp_->path() + "/typed.PNG", 0});
+    for (const QString& name : {QStringLiteral("by-filter.png"), QStringLiteral("typed.PNG")}) {
+      Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+      const QByteArray png = ReadAll(temp_->path() + "/" + name);
+      QVERIFY2(png.startsWith("\x89PNG"), qPrintable(name));
+      QCOMPARE(Rgb(QImage::fromData(png, "PNG")), Card());
+    }
+
+    // A folder that is not there: the failure box, nothing written.
+    recorder_.save_answers.push_back(app::qt::QtSaveAnswer{temp_->path() + "/gone/card.png", 1});
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(recorder_.messages.last().first, QStringLiteral("保存失败"));
+    QVERIFY(recorder_.messages.last().second.endsWith(temp_->path() + "/gone/card.png"));
+
+    // Cancelled: nothing said.
+    const auto said = recorder_.messages.size();
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(recorder_.save_requests.size(), 5);
+    QCOMPARE(recorder_.messages.size(), said);
+  }
+
+  // --- Drop ------------------------------------------------------------------
+
+  void dropOfOneAndOfSeveralFiles() {
+    Start();
+    const QString first = kSourceDir + "/QQshow/02.jpg";
+    const QString second = kSourceDir + "/QQshow/03.bmp";
+    struct Case {
+      const char* what;
+      QList<QUrl> urls;
+      QPoint at;  // anywhere on the window: a box, the canvas, a label
+    };
+    const Case cases[] = {
+        {"one file on the canvas", {QUrl::fromLocalFile(first)}, QPoint(100, 80)},
+        {"several files on a box", {QUrl::fromLocalFile(second), QUrl::fromLocalFile(first)}, QPoint(360, 20)},
+        {"a file on a label", {QUrl::fromLocalFile(first)}, QPoint(300, 100)},
+    };
+    for (const Case& c : cases) {
+      B(Box::AvatarPath)->setText(QStringLiteral("before"));
+      program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
+      QMimeData data;
+      data.setUrls(c.urls);
+      QVERIFY2(Drop(data, c.at), c.what);
+      QVERIFY2(Card() != Bare(), c.what);
+      QCOMPARE(B(Box::AvatarPath)->text(), c.urls.first().toLocalFile());
+      // Composed from the dropped file, as typing the path and pressing a key would.
+      // Composed from the dropped file, as typing the path and pressing a
+      // key would. (The tags' colours change from one card to the next, so
+      // the avatar's frame is compared.)
+      const QImage dropped = Card().copy(kAvatarFrame);
+      QVERIFY(dropped != Bare().copy(kAvatarFrame));
+      program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
+      program_->Behaviour().ComposeCard();
+      QCOMPARE(dropped, Card().copy(kAvatarFrame));
+    }
+    // A dropped avatar differs from the one before.
+    QMimeData a, b;
+    a.setUrls({QUrl::fromLocalFile(first)});
+    b.setUrls({QUrl::fromLocalFile(second)});
+    Drop(a, QPoint(100, 80));
+    const QImage with_first = Card().copy(kAvatarFrame);
+    Drop(b, QPoint(100, 80));
+    QVERIFY(Card().copy(kAvatarFrame) != with_first);
+  }
+
+  void nonFileDropsAreIgnored() {
+    Start();
+    B(Box::AvatarPath)->setText(QStringLiteral("before"));
+    const QImage card = Card();
+    QMimeData web, text, both;
+    web.setUrls({QUrl(QStringLiteral("https://hemu.example/a.png"))});
+    text.setText(kSourceDir + "/QQshow/02.jpg");
+    both.setText(QStringLiteral("words"));
+    both.setUrls({QUrl(QStringLiteral("ftp://hemu.example/b.jpg"))});
+    for (QMimeData* data : {&web, &text, &both}) {
+      for (QPoint at : {QPoint(100, 80), QPoint(360, 20), QPoint(400, 128)}) {
+        QVERIFY(!Drop(*data, at));
+        QCOMPARE(B(Box::AvatarPath)->text(), QStringLiteral("before"));
+        QCOMPARE(B(Box::Nickname)->GbkText(), std::string("KW-T"));
+        QCOMPARE(Card(), card);
+      }
+    }
+  }
+};
+
+QTEST_MAIN(QtCardActionsTest)
+#include "qt_card_actions_test.moc"
