@@ -59,6 +59,17 @@ LRESULT CALLBACK CanvasView::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     self->Paint();
     return 0;
   }
+  if (self && message == WM_CONTEXTMENU && self->context_menu_) {
+    // The right button's point on the screen; (-1, -1) comes from the keyboard.
+    POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    if (lparam == -1) {
+      at = {kBorder, kBorder};
+    } else {
+      ScreenToClient(hwnd, &at);
+    }
+    self->context_menu_(at.x - kBorder, at.y - kBorder);
+    return 0;
+  }
   if (message == WM_ERASEBKGND) return 1;  // the paint covers every pixel
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }

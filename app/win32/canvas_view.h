@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "canvas/card_canvas.h"
@@ -23,6 +24,8 @@ class CanvasView {
   CanvasView& operator=(const CanvasView&) = delete;
 
   HWND Handle() const { return hwnd_; }
+  // Called with the point of the drawing area where the right button asked for a menu.
+  void SetContextMenuHandler(std::function<void(int x, int y)> handler) { context_menu_ = std::move(handler); }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -30,6 +33,7 @@ class CanvasView {
 
   canvas::CardCanvas& canvas_;
   HWND hwnd_ = nullptr;
+  std::function<void(int x, int y)> context_menu_;
 };
 
 }  // namespace app::win32

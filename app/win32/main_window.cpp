@@ -1,11 +1,13 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <string>
 
 #include "app/app_texts.h"
 #include "app/win32/byte_limit.h"
+#include "app/win32/card_transfer.h"
 #include "app/win32/dialog_font.h"
 #include "app/win32/key_codes.h"
 #include "platform/gbk_windows.h"
@@ -66,6 +68,11 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
 
   // Win32 stacks the first-created sibling on top: boxes before their labels.
   canvas_view_ = std::make_unique<CanvasView>(canvas_, hwnd_, kCanvasRect.x, kCanvasRect.y);
+  canvas_view_->SetContextMenuHandler([this](int x, int y) {
+    if (behaviour_) behaviour_->OnCanvasContextMenu(x, y);
+  });
+  // Files dropped from the shell anywhere on the window, over any control.
+  DragAcceptFiles(hwnd_, TRUE);
   generate_ = with_font(Child(hwnd_, L"BUTTON", Wide(*kGenerateButton.text),
                               WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kGenerateButton.rect, kGenerateId));
   save_ = with_font(
@@ -159,10 +166,21 @@ HWND MainWindow::ControlHandle(Control control) const {
 }
 
 bool MainWindow::HandleWindowKey(const MSG& message) {
+  if ((message.message == WM_KEYUP || message.message == WM_SYSKEYUP) && message.wParam == VK_APPS &&
+      swallow_apps_up_) {
+    swallow_apps_up_ = false;
+    return true;
+  }
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
   const int modifiers = CurrentModifierState();
   const auto key = static_cast<int>(message.wParam);
+  // The card's own shortcuts come first.
+  if (behaviour_ && behaviour_->OnCardShortcut(key, modifiers)) {
+    // The context-menu key's release would open the box's own menu.
+    if (key == VK_APPS) swallow_apps_up_ = true;
+    return true;
+  }
   if (key == VK_TAB && (modifiers == 0 || modifiers == 2)) {
     MoveFocus(modifiers == 0);
     return true;
@@ -259,6 +277,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       SetTextColor(dc, RGB(0, 0, 0));
       SetBkColor(dc, RGB(255, 255, 255));
       return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wparam);
+      const std::vector<DroppedItem> items = DroppedFiles(drop);
+      DragFinish(drop);
+      if (behaviour_) behaviour_->OnDropped(items);
+      return 0;
     }
     case WM_TIMER:
       KillTimer(hwnd_, wparam);

@@ -29,6 +29,7 @@ class MainWindow {
   void SetBehaviour(WindowBehaviour* behaviour) { behaviour_ = behaviour; }
   HWND Handle() const { return hwnd_; }
   HWND BoxHandle(Box box) const { return boxes_[static_cast<std::size_t>(box)]; }
+  HWND CanvasHandle() const { return canvas_view_->Handle(); }
 
   // Centred on the screen by its outer size; then shown and activated, the
   // focus going back to the control that had it while the window was hidden.
@@ -75,6 +76,7 @@ class MainWindow {
   HWND focus_ = nullptr;  // the control that has, or is to get, the focus
   std::map<UINT_PTR, std::function<void()>> calls_;
   UINT_PTR next_call_id_ = 1;
+  bool swallow_apps_up_ = false;  // the context-menu key went down as a shortcut
 };
 
 }  // namespace app::win32

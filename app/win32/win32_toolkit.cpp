@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/win32/card_transfer.h"
 #include "platform/gbk_windows.h"
 
 namespace app::win32 {
@@ -38,6 +39,12 @@ std::wstring DialogFilter(const std::vector<FileType>& types) {
   }
   filter += L'\0';
   return filter;
+}
+
+std::wstring DefaultExtension(const FileType& type) {
+  if (type.patterns.empty()) return {};
+  std::wstring pattern = Wide(type.patterns.front());
+  return pattern.rfind(L"*.", 0) == 0 ? pattern.substr(2) : std::wstring();
 }
 
 std::string Win32Toolkit::BoxText(Box box) { return platform::GbkFromWide(WindowText(window_.BoxHandle(box))); }
@@ -118,6 +125,61 @@ void Win32Toolkit::ApplyVisualTheme(int /*scheme*/) {
   // The manifest gives every window of the program the themed controls; the
   // scheme's own edit box frame colour is drawn by the window.
   window_.SetThemedFrames(true);
+}
+
+}  // namespace app::win32
+
+namespace app::win32 {
+
+std::optional<std::size_t> Win32Toolkit::ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return std::nullopt;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), Wide(items[i]).c_str());
+  POINT at{x + CanvasView::kBorder, y + CanvasView::kBorder};
+  ClientToScreen(window_.CanvasHandle(), &at);
+  // The menu closes when the user clicks elsewhere only if its owner is in front.
+  SetForegroundWindow(window_.Handle());
+  const int chosen = static_cast<int>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, window_.Handle(), nullptr));
+  DestroyMenu(menu);
+  if (chosen <= 0 || static_cast<std::size_t>(chosen) > items.size()) return std::nullopt;
+  return static_cast<std::size_t>(chosen - 1);
+}
+
+std::optional<SaveDialogAnswer> Win32Toolkit::ChooseSaveFile(const SaveDialogRequest& request) {
+  const std::wstring filter = DialogFilter(request.file_types);
+  const std::wstring folder = Wide(request.initial_folder);
+  const std::wstring extension =
+      request.selected_type < request.file_types.size() ? DefaultExtension(request.file_types[request.selected_type])
+                                                        : std::wstring();
+  std::vector<wchar_t> file(4096, L'\0');
+  const std::wstring initial = Wide(request.initial_file_name);
+  initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = window_.Handle();  // modal to the main window
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = static_cast<DWORD>(request.selected_type + 1);
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = folder.c_str();
+  // A bare name gets the chosen type's extension; the dialog asks before
+  // replacing a file; browsing leaves the current folder, which relative
+  // avatar paths are read from, as it was.
+  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+  const std::wstring chosen = file.data();
+  std::string gbk = platform::GbkFromWide(chosen);
+  // A path GBK cannot spell cannot be written by the program: a cancel.
+  if (platform::WideFromGbk(gbk) != chosen) return std::nullopt;
+  return SaveDialogAnswer{std::move(gbk), ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0};
+}
+
+bool Win32Toolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {
+  return win32::PutPictureOnClipboard(window_.Handle(), picture);
 }
 
 }  // namespace app::win32

@@ -23,6 +23,9 @@ class Win32Toolkit final : public Toolkit {
   void ShellOpen(std::string_view address) override;
   void CallLater(int milliseconds, std::function<void()> call) override;
   void ApplyVisualTheme(int scheme) override;
+  std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) override;
+  std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override;
+  bool PutPictureOnClipboard(const ClipboardPicture& picture) override;
 
  private:
   void ShowWideMessage(const std::wstring& caption, const std::wstring& text);
@@ -33,5 +36,8 @@ class Win32Toolkit final : public Toolkit {
 // The filter string of the file-open dialog: description, NUL, patterns
 // joined by ";", NUL, for each type, and a closing NUL.
 std::wstring DialogFilter(const std::vector<FileType>& types);
+
+// The extension the save dialog adds to a bare name: "*.png" -> "png".
+std::wstring DefaultExtension(const FileType& type);
 
 }  // namespace app::win32
