@@ -63,7 +63,8 @@ std::optional<int> ShowPopupMenu(const QStringList& items, const QPoint& global_
 }
 
 std::optional<QtSaveAnswer> ChooseWithSaveDialog(const QtSaveDialogRequest& request) {
-  QFileDialog dialog(QApplication::activeWindow(), QString(), request.initial_folder);
+  // "另存为", the title the system's own save dialog has.
+  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("另存为"), request.initial_folder);
   dialog.setObjectName(QStringLiteral("另存为"));
   // Qt's own dialog, as for the picker, so that the theme reaches it.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
