@@ -2,6 +2,7 @@
 #include "app/win32/card_transfer.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>
