@@ -1,8 +1,13 @@
 #include "app/card_actions.h"
 
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
 #include "canvas/take_snapshot.h"
 
 #ifdef SHOWCARD_HAVE_SAVE
+#include "app/save_message.h"
 #include "save/save_card_as.h"
 #endif
 
@@ -26,15 +31,17 @@ struct TypedExtension {
 constexpr TypedExtension kTypedExtensions[] = {
     {".jpg", CardFileKind::Jpeg}, {".jpeg", CardFileKind::Jpeg}, {".png", CardFileKind::Png}};
 
-bool EndsWithCaseBlind(std::string_view text, std::string_view ending) {
-  if (text.size() < ending.size()) return false;
-  const std::string_view tail = text.substr(text.size() - ending.size());
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != ending[i]) return false;
+// The name's extension (".png"), any letter case, as ASCII lower case; empty
+// when it has none or it is not ASCII.
+std::string LowerExtension(const platform::Path& path) {
+  std::string out;
+  for (const auto unit : path.filename().extension().native()) {
+    // char on Linux, wchar_t on Windows: compared as an unsigned code unit.
+    const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<platform::Path::value_type>>(unit));
+    if (c > 0x7F) return {};
+    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
-  return true;
+  return out;
 }
 
 #ifdef SHOWCARD_HAVE_SAVE
@@ -54,13 +61,14 @@ CardShortcut CardShortcutFor(int key_code, int modifiers) {
   return CardShortcut::None;
 }
 
-SaveAsTarget ResolveSaveAsTarget(std::string_view chosen_path, std::size_t chosen_type) {
+SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type) {
+  const std::string extension = LowerExtension(chosen_path);
   for (const TypedExtension& typed : kTypedExtensions)
-    if (chosen_path.size() > std::string_view(typed.extension).size() &&
-        EndsWithCaseBlind(chosen_path, typed.extension))
-      return {std::string(chosen_path), typed.kind};
+    if (extension == typed.extension) return {chosen_path, typed.kind};
   const KindEntry& entry = kKinds[chosen_type < std::size(kKinds) ? chosen_type : 0];
-  return {std::string(chosen_path) + entry.extension, entry.kind};
+  platform::Path path = chosen_path;
+  path += entry.extension;
+  return {path, entry.kind};
 }
 
 const std::vector<std::string>& CanvasMenuItems() {
@@ -69,7 +77,7 @@ const std::vector<std::string>& CanvasMenuItems() {
 }
 
 CardActions::CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas,
-                         std::function<std::string()> save_folder, std::function<void()> compose)
+                         std::function<platform::Path()> save_folder, std::function<void()> compose)
     : toolkit_(toolkit), canvas_(canvas), save_folder_(std::move(save_folder)), compose_(std::move(compose)) {}
 
 void CardActions::ShowMenu(int x, int y) {
@@ -109,7 +117,7 @@ void CardActions::CopyPicture() {
 
 SaveDialogRequest CardActions::SaveAsRequest() const {
   SaveDialogRequest request;
-  request.initial_folder = save_folder_ ? save_folder_() : std::string();
+  request.initial_folder = save_folder_ ? save_folder_() : platform::Path();
   request.file_types = {FileType{kJpegFileType, {"*.jpg"}}, FileType{kPngFileType, {"*.png"}}};
   request.selected_type = 0;
   return request;
@@ -120,15 +128,16 @@ void CardActions::SaveAs() {
   if (!answer || answer->path.empty()) return;  // cancelled: nothing written, nothing said
   const SaveAsTarget target = ResolveSaveAsTarget(answer->path, answer->chosen_type);
 #ifdef SHOWCARD_HAVE_SAVE
-  const save::SaveOutcome outcome = save::SaveCardAs(canvas_, target.path, SaveType(target.kind));
-  toolkit_.ShowMessage(outcome.caption, outcome.message);
+  // Told as Save's outcome is: "保存成功" naming the file, or "保存失败".
+  const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, SaveType(target.kind)));
+  toolkit_.ShowPathMessage(message.caption, message.text, message.path);
 #endif
 }
 
 void CardActions::Drop(const std::vector<DroppedItem>& items) {
   for (const DroppedItem& item : items) {
     if (!item.local_file || item.path.empty()) continue;
-    toolkit_.SetBoxText(Box::AvatarPath, item.path);
+    toolkit_.SetBoxPath(Box::AvatarPath, item.path);
     if (compose_) compose_();
     return;  // of several files the first counts
   }

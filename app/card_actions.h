@@ -12,6 +12,7 @@
 
 #include "app/toolkit.h"
 #include "canvas/card_canvas.h"
+#include "platform/files.h"
 
 namespace app {
 
@@ -44,10 +45,10 @@ inline constexpr int kKeyContextMenu = 0x5D;
 // ".jpeg" or ".png" (any letter case) decides the kind; otherwise the
 // chosen type does, and its extension is added to the name.
 struct SaveAsTarget {
-  std::string path;
+  platform::Path path;
   CardFileKind kind;
 };
-SaveAsTarget ResolveSaveAsTarget(std::string_view chosen_path, std::size_t chosen_type);
+SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type);
 
 // The menu's texts.
 const std::vector<std::string>& CanvasMenuItems();
@@ -59,7 +60,7 @@ inline constexpr int kKeyboardMenuY = 8;
 class CardActions {
  public:
   // `save_folder` says where Save writes; `compose` runs ComposeCard.
-  CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas, std::function<std::string()> save_folder,
+  CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas, std::function<platform::Path()> save_folder,
               std::function<void()> compose);
 
   // Right button or the context-menu key: the menu, then the chosen command.
@@ -69,7 +70,7 @@ class CardActions {
 
   void CopyPicture();
   void SaveAs();
-  // The first local file goes into 编辑框_URL and the card is composed, as
+  // The first local file's path goes into 编辑框_URL and the card is composed, as
   // typing the path would; anything else is ignored.
   void Drop(const std::vector<DroppedItem>& items);
 
@@ -80,7 +81,7 @@ class CardActions {
 
   Toolkit& toolkit_;
   const canvas::CardCanvas& canvas_;
-  std::function<std::string()> save_folder_;
+  std::function<platform::Path()> save_folder_;
   std::function<void()> compose_;
 };
 

@@ -4,8 +4,8 @@
 // fake. Texts are GBK byte strings; paths are the system's own (see
 // platform/files.h) and never pass through GBK.
 #include <cstddef>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,15 +43,15 @@ struct FileDialogRequest {
 // How the save dialog is to be shown: the file types in order, each with
 // one pattern "*.ext" whose extension the dialog adds to a bare name.
 struct SaveDialogRequest {
-  std::string initial_folder;     // GBK path
-  std::string initial_file_name;  // a name or a full path, may be empty
+  std::filesystem::path initial_folder;
+  std::filesystem::path initial_file_name;  // a name or a full path, may be empty
   std::vector<FileType> file_types;
   std::size_t selected_type = 0;
 };
 
 // What the user confirmed in the save dialog.
 struct SaveDialogAnswer {
-  std::string path;           // GBK full path, as typed or completed by the dialog
+  std::filesystem::path path;   // full path, as typed or completed by the dialog
   std::size_t chosen_type = 0;  // index into SaveDialogRequest::file_types
 };
 
@@ -66,7 +66,7 @@ struct ClipboardPicture {
 // One thing dropped onto the window.
 struct DroppedItem {
   bool local_file = false;  // a file of the local file system (not a web address, not text)
-  std::string path;         // GBK full path when local_file
+  std::filesystem::path path;  // full path when local_file
 };
 
 class Toolkit {

@@ -91,7 +91,7 @@ class WindowBehaviour {
   const platform::Path& RememberedFileName() const { return remembered_file_name_; }
   FileDialogRequest AvatarDialogRequest() const;
   // The folder Save writes into; Save as starts there.
-  std::string SaveFolder() const { return run_directory_; }
+  platform::Path SaveFolder() const { return run_directory_; }
   CardActions& Actions() { return actions_; }
 
  private:

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "app/qt/key_codes.h"
+#include "app/qt/qt_toolkit.h"
 #include "platform/gbk.h"
 
 namespace app::qt {
@@ -220,19 +221,15 @@ bool MainWindow::ClickMnemonic(int qt_key) {
 
 namespace {
 
-// The dropped things in the window's terms: local files with their GBK path
-// (a path GBK cannot spell names no file the program could open).
+// The dropped things in the window's terms: local files with their paths.
 std::vector<DroppedItem> DroppedItems(const QMimeData* data) {
   std::vector<DroppedItem> items;
   if (!data || !data->hasUrls()) return items;
   for (const QUrl& url : data->urls()) {
     DroppedItem item;
-    if (url.isLocalFile()) {
-      const QString path = url.toLocalFile();
-      const std::string gbk = platform::GbkFromUtf8(path.toUtf8().toStdString());
-      item.local_file = !path.isEmpty() && QString::fromStdString(platform::Utf8FromGbk(gbk)) == path;
-      if (item.local_file) item.path = gbk;
-    }
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    item.local_file = !path.isEmpty();
+    if (item.local_file) item.path = PathFromQString(path);
     items.push_back(std::move(item));
   }
   return items;

@@ -144,8 +144,8 @@ QtFileDialogRequest ToQt(const FileDialogRequest& request) {
 
 QtSaveDialogRequest ToQt(const SaveDialogRequest& request) {
   QtSaveDialogRequest out;
-  out.initial_folder = FromGbk(request.initial_folder);
-  out.initial_file_name = FromGbk(request.initial_file_name);
+  out.initial_folder = QStringFromPath(request.initial_folder);
+  out.initial_file_name = QStringFromPath(request.initial_file_name);
   for (const FileType& type : request.file_types) {
     out.name_filters << NameFilter(type);
     QString suffix = type.patterns.empty() ? QString() : QString::fromStdString(type.patterns.front());
@@ -247,11 +247,8 @@ std::optional<std::size_t> QtToolkit::ShowCanvasMenu(const std::vector<std::stri
 std::optional<SaveDialogAnswer> QtToolkit::ChooseSaveFile(const SaveDialogRequest& request) {
   if (!services_.choose_save_file) return std::nullopt;
   const std::optional<QtSaveAnswer> answer = services_.choose_save_file(ToQt(request));
-  if (!answer || answer->chosen_filter < 0) return std::nullopt;
-  std::string gbk = ToGbk(answer->path);
-  // A path that GBK cannot spell cannot be written by the program: a cancel.
-  if (FromGbk(gbk) != answer->path) return std::nullopt;
-  return SaveDialogAnswer{std::move(gbk), static_cast<std::size_t>(answer->chosen_filter)};
+  if (!answer || answer->chosen_filter < 0 || answer->path.isEmpty()) return std::nullopt;
+  return SaveDialogAnswer{PathFromQString(answer->path), static_cast<std::size_t>(answer->chosen_filter)};
 }
 
 bool QtToolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gbk_windows.h"
 
 namespace app::win32 {
 namespace {
@@ -60,9 +59,8 @@ std::vector<DroppedItem> DroppedFiles(HDROP drop) {
     std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
     path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
     DroppedItem item;
-    const std::string gbk = platform::GbkFromWide(path);
-    item.local_file = !path.empty() && platform::WideFromGbk(gbk) == path;
-    if (item.local_file) item.path = gbk;
+    item.local_file = !path.empty();
+    item.path = std::filesystem::path(std::move(path));
     items.push_back(std::move(item));
   }
   return items;

@@ -19,8 +19,7 @@ UINT PngClipboardFormat();
 // opened or either form could not be placed.
 bool PutPictureOnClipboard(HWND owner, const ClipboardPicture& picture);
 
-// The files of a drop, in order; a path that GBK cannot spell is marked as
-// no local file, since the program could not open it.
+// The files of a drop, in order, with their paths as the shell spells them.
 std::vector<DroppedItem> DroppedFiles(HDROP drop);
 
 }  // namespace app::win32

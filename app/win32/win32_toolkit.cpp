@@ -149,12 +149,12 @@ std::optional<std::size_t> Win32Toolkit::ShowCanvasMenu(const std::vector<std::s
 
 std::optional<SaveDialogAnswer> Win32Toolkit::ChooseSaveFile(const SaveDialogRequest& request) {
   const std::wstring filter = DialogFilter(request.file_types);
-  const std::wstring folder = Wide(request.initial_folder);
+  const std::wstring folder = request.initial_folder.native();
   const std::wstring extension =
       request.selected_type < request.file_types.size() ? DefaultExtension(request.file_types[request.selected_type])
                                                         : std::wstring();
   std::vector<wchar_t> file(4096, L'\0');
-  const std::wstring initial = Wide(request.initial_file_name);
+  const std::wstring& initial = request.initial_file_name.native();
   initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
 
   OPENFILENAMEW ofn{};
@@ -171,11 +171,8 @@ std::optional<SaveDialogAnswer> Win32Toolkit::ChooseSaveFile(const SaveDialogReq
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;
-  const std::wstring chosen = file.data();
-  std::string gbk = platform::GbkFromWide(chosen);
-  // A path GBK cannot spell cannot be written by the program: a cancel.
-  if (platform::WideFromGbk(gbk) != chosen) return std::nullopt;
-  return SaveDialogAnswer{std::move(gbk), ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0};
+  return SaveDialogAnswer{std::filesystem::path(std::wstring(file.data())),
+                          ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0};
 }
 
 bool Win32Toolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {

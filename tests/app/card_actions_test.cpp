@@ -35,7 +35,7 @@ class CardActionsTest : public ::testing::Test {
       : dir_(fs::temp_directory_path() / ("showcard-card-actions-" + std::to_string(::getpid()))),
         canvas_(card::CardBackgroundBytes(), 96),
         ticks_(1000),
-        behaviour_(toolkit_, canvas_, ticks_, dir_.string(), '/', DefaultCardSaver()) {
+        behaviour_(toolkit_, canvas_, ticks_, dir_, '/', DefaultCardSaver()) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const BoxSpec& entry : kBoxes) toolkit_.Text(entry.box) = *entry.initial_text;
@@ -160,6 +160,8 @@ TEST(SaveAsTargets, TypedExtensionOrChosenType) {
   };
   const Case cases[] = {
       {"/a/card", 0, "/a/card.jpg", CardFileKind::Jpeg},
+      {"/a.png/card", 0, "/a.png/card.jpg", CardFileKind::Jpeg},  // the folder's dot is no extension
+      {"/a/.png", 1, "/a/.png.png", CardFileKind::Png},            // a name that is all dot-name
       {"/a/card", 1, "/a/card.png", CardFileKind::Png},
       {"/a/card.png", 0, "/a/card.png", CardFileKind::Png},   // typed extension wins
       {"/a/card.JPG", 1, "/a/card.JPG", CardFileKind::Jpeg},
@@ -169,8 +171,8 @@ TEST(SaveAsTargets, TypedExtensionOrChosenType) {
       {"/a/card", 7, "/a/card.jpg", CardFileKind::Jpeg},  // no such type: the first
   };
   for (const Case& c : cases) {
-    const SaveAsTarget target = ResolveSaveAsTarget(c.typed, c.chosen);
-    EXPECT_EQ(target.path, c.path) << c.typed;
+    const SaveAsTarget target = ResolveSaveAsTarget(platform::Path(c.typed), c.chosen);
+    EXPECT_EQ(target.path, platform::Path(c.path)) << c.typed;
     EXPECT_EQ(target.kind, c.kind) << c.typed;
   }
 }
@@ -180,7 +182,7 @@ TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
   ASSERT_EQ(toolkit_.save_requests.size(), 1u);
   const SaveDialogRequest& r = toolkit_.save_requests[0];
   EXPECT_EQ(r.initial_folder, behaviour_.SaveFolder());
-  EXPECT_EQ(r.initial_folder, dir_.string());
+  EXPECT_EQ(r.initial_folder, dir_);
   ASSERT_EQ(r.file_types.size(), 2u);
   EXPECT_EQ(r.file_types[0].description, "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9");
   EXPECT_EQ(r.file_types[0].patterns, std::vector<std::string>{"*.jpg"});
@@ -194,8 +196,8 @@ TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
 
 #ifdef SHOWCARD_HAVE_SAVE
 TEST_F(CardActionsTest, SaveAsWritesSavesJpegOrAPng) {
-  toolkit_.save_answers.push_back(SaveDialogAnswer{(dir_ / "mine").string(), 0});
-  toolkit_.save_answers.push_back(SaveDialogAnswer{(dir_ / "mine").string(), 1});
+  toolkit_.save_answers.push_back(SaveDialogAnswer{dir_ / "mine", 0});
+  toolkit_.save_answers.push_back(SaveDialogAnswer{dir_ / "mine", 1});
   behaviour_.Actions().SaveAs();
   behaviour_.Actions().SaveAs();
   behaviour_.OnSaveClicked();
@@ -212,7 +214,7 @@ TEST_F(CardActionsTest, SaveAsWritesSavesJpegOrAPng) {
 }
 
 TEST_F(CardActionsTest, SaveAsFailureIsShownLikeSaves) {
-  toolkit_.save_answers.push_back(SaveDialogAnswer{(dir_ / "missing" / "card.png").string(), 1});
+  toolkit_.save_answers.push_back(SaveDialogAnswer{dir_ / "missing" / "card.png", 1});
   behaviour_.Actions().SaveAs();
   ASSERT_EQ(toolkit_.messages.size(), 1u);
   EXPECT_EQ(toolkit_.messages[0].first, kFailedCaption);
@@ -233,8 +235,8 @@ TEST_F(CardActionsTest, DropTakesTheFirstLocalFileAndComposes) {
   const Case cases[] = {
       {"one file", {{true, avatar}}, avatar.c_str()},
       {"several files", {{true, avatar}, {true, other}}, avatar.c_str()},
-      {"an address, then a file", {{false, ""}, {true, avatar}}, avatar.c_str()},
-      {"only an address", {{false, ""}}, nullptr},
+      {"an address, then a file", {{false, {}}, {true, avatar}}, avatar.c_str()},
+      {"only an address", {{false, {}}}, nullptr},
       {"nothing", {}, nullptr},
   };
   for (const Case& c : cases) {

@@ -14,10 +14,6 @@ using save::CardFileType;
 using save_test::Bytes;
 using save_test::ScratchFolder;
 
-// "保存成功", "保存失败"
-const std::string kSavedCaption = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";
-const std::string kFailedCaption = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";
-
 // The PNG's pixels as RGB rows, top down; empty when libpng refuses it.
 Bytes PngPixels(const Bytes& png, std::uint32_t& width, std::uint32_t& height) {
   png_image image{};
@@ -35,12 +31,11 @@ Bytes PngPixels(const Bytes& png, std::uint32_t& width, std::uint32_t& height) {
 TEST(SaveCardAs, JpegIsTheSameBytesSaveWrites) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  ASSERT_TRUE(save::SaveCard(card, dir.Path()).saved);
+  ASSERT_TRUE(save::SaveCard(card, dir.Path(), dir.Path()).Saved());
   const auto outcome = save::SaveCardAs(card, dir / "chosen.jpg", CardFileType::Jpeg);
-  ASSERT_TRUE(outcome.saved) << outcome.message;
-  EXPECT_EQ(outcome.caption, kSavedCaption);
-  EXPECT_EQ(outcome.card_path, dir / "chosen.jpg");
-  EXPECT_TRUE(outcome.message.ends_with("\r\n\r\n" + dir / "chosen.jpg"));
+  ASSERT_TRUE(outcome.Saved());
+  EXPECT_EQ(outcome.path, platform::Path(dir / "chosen.jpg"));
+  EXPECT_FALSE(outcome.error);
   const Bytes saved = save_test::ReadFile(dir / "IMG1.jpg");
   ASSERT_FALSE(saved.empty());
   EXPECT_TRUE(save_test::ReadFile(dir / "chosen.jpg") == saved);
@@ -51,7 +46,7 @@ TEST(SaveCardAs, JpegIsTheSameBytesSaveWrites) {
 TEST(SaveCardAs, PngHoldsEveryPixelOfTheCanvas) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.png", CardFileType::Png).saved);
+  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.png", CardFileType::Png).Saved());
   std::uint32_t width = 0, height = 0;
   const Bytes pixels = PngPixels(save_test::ReadFile(dir / "card.png"), width, height);
   ASSERT_EQ(width, static_cast<std::uint32_t>(canvas::CardCanvas::kWidth));
@@ -100,17 +95,17 @@ TEST(SaveCardAs, FailuresLeaveTheTargetAsItWas) {
   const Case cases[] = {
       {"missing folder", dir / "no-such-folder/card.png", snapshot, save::SaveFailure::CardFileNotWritten},
       {"a folder in the way", dir.Path(), snapshot, save::SaveFailure::CardFileNotWritten},
-      {"empty snapshot", dir / "kept.png", Bytes{}, save::SaveFailure::SnapshotEmpty},
-      {"snapshot that is no picture", dir / "kept.png", Bytes{'B', 'M'}, save::SaveFailure::CardFileNotWritten},
+      {"empty snapshot", dir / "kept.png", Bytes{}, save::SaveFailure::CardNotEncoded},
+      {"snapshot that is no picture", dir / "kept.png", Bytes{'B', 'M'}, save::SaveFailure::CardNotEncoded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto outcome = save::SaveSnapshotAs(c.snapshot, c.path, CardFileType::Png);
-    EXPECT_FALSE(outcome.saved);
+    EXPECT_FALSE(outcome.Saved());
     EXPECT_EQ(outcome.failure, c.failure);
-    EXPECT_EQ(outcome.caption, kFailedCaption);
-    EXPECT_TRUE(outcome.card_path.empty());
-    EXPECT_TRUE(outcome.message.ends_with("\r\n\r\n" + c.path)) << outcome.message;
+    EXPECT_EQ(outcome.path, platform::Path(c.path));
+    // A file operation that failed says why; an encoding has no system reason.
+    EXPECT_EQ(static_cast<bool>(outcome.error), c.failure == save::SaveFailure::CardFileNotWritten);
   }
   EXPECT_TRUE(save_test::ReadFile(dir / "kept.png") == old_bytes);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"kept.png"}));
@@ -125,13 +120,13 @@ TEST(SaveCardAs, WriteCutShortLeavesTheOldFileWhole) {
   ASSERT_TRUE(jpeg.has_value());
   // The disk takes only half the card: the write fails and nothing changes.
   const int code = save_test::RunWithFileSizeLimit(jpeg->size() / 2, [&] {
-    return save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).saved ? 1 : 0;
+    return save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).Saved() ? 1 : 0;
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(save_test::ReadFile(dir / "card.jpg") == old_bytes);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"card.jpg"}));
   // With room enough it replaces the old file.
-  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).saved);
+  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).Saved());
   EXPECT_TRUE(save_test::ReadFile(dir / "card.jpg") == *jpeg);
 }
 

@@ -65,11 +65,10 @@ TEST(DroppedFiles, EveryFileInOrder) {
   const std::vector<app::DroppedItem> items = app::win32::DroppedFiles(drop);
   GlobalFree(drop);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_TRUE(items[0].local_file);
-  EXPECT_EQ(items[0].path, "C:\\QQshow\\02.jpg");
-  EXPECT_TRUE(items[1].local_file);
-  EXPECT_EQ(items[1].path, "D:\\\xC3\xFB\xC6\xAC.png");  // 名片 in GBK
-  EXPECT_FALSE(items[2].local_file);  // GBK cannot spell it: no file the program could open
+  for (const app::DroppedItem& item : items) EXPECT_TRUE(item.local_file);
+  EXPECT_EQ(items[0].path.native(), L"C:\\QQshow\\02.jpg");
+  EXPECT_EQ(items[1].path.native(), L"D:\\\x540D\x7247.png");
+  EXPECT_EQ(items[2].path.native(), L"C:\\\xD83D\xDE00.jpg");  // outside GBK, kept as the shell spells it
 }
 
 TEST(SaveDialog, DefaultExtensionOfAType) {
