@@ -250,15 +250,19 @@ DecodeResult DecodePcx1(ByteReader& reader, const Header& header, std::size_t wi
   const std::size_t stride = picture.BitRowStride();
   if (!PictureSizeAllowed(static_cast<std::int64_t>(stride), static_cast<std::int64_t>(height), 1))
     return DecodeFailure{"PCX: picture too large"};
-  // A row holds just enough bytes for its pixels; bytes per line is not used.
+  // A row's pixels take the width / 8 rounded up; writers pad each line to
+  // bytes per line (an even count), and those padding bytes are skipped. A
+  // smaller bytes per line than the pixels need is taken as no padding.
   const std::size_t row_bytes = (width + 7) / 8;
-  if (!CouldHold(reader.Remaining(), row_bytes * height))
+  const std::size_t line_bytes = std::max<std::size_t>(row_bytes, header.bytes_per_line);
+  if (!CouldHold(reader.Remaining(), line_bytes * height))
     return DecodeFailure{"PCX: file too short for the picture it claims"};
 
   picture.bits.resize(stride * height);
+  std::vector<std::uint8_t> padding(line_bytes - row_bytes);
   RunLengthReader runs(reader);
   for (std::size_t y = 0; y < height; ++y) {
-    if (!runs.Fill(std::span(picture.bits).subspan(y * stride, row_bytes)))
+    if (!runs.Fill(std::span(picture.bits).subspan(y * stride, row_bytes)) || !runs.Fill(padding))
       return DecodeFailure{"PCX: image data cut short"};
   }
   return picture;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "canvas/card_canvas.h"
 #include "canvas/formats/decode_picture.h"
 #include "card/card_background.h"
 #include "picture_builders.h"
@@ -55,6 +58,28 @@ TEST(DecodeJpeg, GreyscaleGivesEqualChannels) {
     some_grey_varies |= picture->rgb[i * 3] != picture->rgb[0];
   }
   EXPECT_TRUE(some_grey_varies);
+}
+
+// libjpeg hands such files over as two components a pixel; the card shows
+// them at their size (their pixel values are ours to choose) instead of
+// refusing them.
+TEST(DecodeJpeg, TwoComponentFileGivesThePictureAtItsSize) {
+  std::vector<std::uint8_t> samples(16 * 8 * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 3);
+  const Bytes jpeg = testing_pictures::Jpeg(16, 8, 2, samples);
+  const auto picture = canvas::DecodePicture(jpeg);
+  ASSERT_TRUE(picture) << picture.Reason();
+  EXPECT_EQ(picture->format, PictureFormat::Jpeg);
+  EXPECT_EQ(picture->width, 16);
+  EXPECT_EQ(picture->height, 8);
+  EXPECT_TRUE(picture->Complete());
+  // The streamed avatar path takes it too, and draws what the picture holds.
+  canvas::CardCanvas streamed, decoded;
+  streamed.DrawPictureBytes(jpeg, 3, 4, 16, 8);
+  decoded.DrawPicture(*picture, 3, 4, 16, 8);
+  EXPECT_TRUE(std::equal(streamed.Pixels(), streamed.Pixels() + canvas::CardCanvas::kWidth * canvas::CardCanvas::kHeight * 3,
+                         decoded.Pixels()));
+  EXPECT_EQ(streamed.PixelAt(3, 4), picture->ColorAt(0, 0));
 }
 
 TEST(DecodeJpeg, TruncatedDataStillGivesThePicture) {
@@ -157,6 +182,28 @@ TEST(DecodeBmp, EveryDepthDecodesUpright) {
       const canvas::Rgb got{p->rgb[i * 3], p->rgb[i * 3 + 1], p->rgb[i * 3 + 2]};
       EXPECT_EQ(got, want[i]) << c.name << " pixel " << i;
     }
+  }
+}
+
+// The colour table follows the information header, however long the header
+// says it is: 40 bytes, OS/2's 64, and the 108 and 124 of newer writers.
+// Where a longer header has its fields, a table read at byte 54 would find
+// grey entries.
+TEST(DecodeBmp, ColourTableFollowsAnInformationHeaderOfAnyLength) {
+  const canvas::Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+  for (const std::uint32_t header_size : {40u, 64u, 108u, 124u}) {
+    const std::size_t table = 14 + header_size;
+    Bytes b = BmpHeader(2, 2, 8, 0, 4, static_cast<std::uint32_t>(table + 16), table + 16 + 8);
+    for (std::size_t i = 14 + 40; i < table; ++i) b[i] = 0x77;
+    b[14] = static_cast<std::uint8_t>(header_size);
+    const std::uint8_t entries[16] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+    std::copy(std::begin(entries), std::end(entries), b.begin() + static_cast<std::ptrdiff_t>(table));
+    b[table + 16] = 2, b[table + 17] = 3;  // bottom row: blue white
+    b[table + 20] = 0, b[table + 21] = 1;  // top row: red green
+    const auto p = canvas::DecodePicture(b);
+    ASSERT_TRUE(p) << header_size << ": " << p.Reason();
+    const canvas::Rgb want[4] = {red, green, blue, white};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p->ColorAt(i % 2, i / 2), want[i]) << header_size << " pixel " << i;
   }
 }
 

@@ -56,7 +56,8 @@ Bytes Jpeg(int width, int height, int components, const std::vector<std::uint8_t
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  // Two components are a colour space libjpeg knows no name for.
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 2 ? JCS_UNKNOWN : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   cinfo.arith_code = arithmetic ? TRUE : FALSE;

@@ -16,7 +16,8 @@ Bytes Bmp24(int width, int height, const std::vector<canvas::Rgb>& pixels);
 // A BMP of one colour.
 Bytes SolidBmp(int width, int height, canvas::Rgb color);
 
-// A JPEG encoded with libjpeg: `components` 1 (grey) or 3; arithmetic coding on request.
+// A JPEG encoded with libjpeg: `components` 1 (grey), 2 (no named colour
+// space) or 3; arithmetic coding on request.
 Bytes Jpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
            bool arithmetic = false, int quality = 90);
 

@@ -42,7 +42,7 @@ std::vector<Case> Cases() {
       {"icon: the transparent pixel leaves the canvas", Copy(kOneBitIcon), {B, Y, Y, face}, {B, Y, Y, face}},
       {"cursor: drawn like an icon", CursorOf(Copy(kOneBitIcon)), {B, Y, Y, face}, {B, Y, Y, face}},
       {"pcx 1-bit: 0 white and 1 the background colour as avatar, 0 black and 1 white as background",
-       Join({PcxHeader(Pcx1(2, 2)), {0x80, 0x40}}),  // rows 1 0 and 0 1
+       Join({PcxHeader(Pcx1(2, 2)), {0x80, 0, 0x40, 0}}),  // rows 1 0 and 0 1, each padded to 2 bytes
        {face, W, W, face}, {W, K, K, W}},
   };
 }

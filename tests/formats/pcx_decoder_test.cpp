@@ -50,12 +50,23 @@ TEST(DecodePcx, OneBitRowsKeepTheirBits) {
     std::vector<std::string> rows;  // '1' for a set bit
   };
   const Case cases[] = {
-      {"bits from the most significant down; bytes per line is not used",
-       Join({PcxHeader(With(Pcx1(10, 2), [](PcxFields& f) { f.bytes_per_line = 4; })), {0xA5, 0x80, 0x0F, 0x40}}),
+      {"bits from the most significant down; the bytes past the pixels, up to bytes per line, skipped",
+       Join({PcxHeader(With(Pcx1(10, 2), [](PcxFields& f) { f.bytes_per_line = 4; })),
+             {0xA5, 0x80, 0x33, 0x33, 0x0F, 0x40, 0x33, 0x33}}),
        {"1010010110", "0000111101"}},
       {"17 pixels take 3 bytes a row, kept at an even row stride",
-       Join({PcxHeader(Pcx1(17, 2)), {0xC3, 0xAA, 0x55, 0x55, 0x80}}),
+       Join({PcxHeader(With(Pcx1(17, 2), [](PcxFields& f) { f.bytes_per_line = 3; })),
+             {0xC3, 0xAA, 0x55, 0x55, 0x80}}),
        {"10101010101010101", "01010101010101011"}},
+      // As writers lay a 20-pixel row out: 3 bytes of pixels, padded to 4.
+      // Read without the padding skipped, the second row would start one byte early.
+      {"20 pixels with bytes per line 4: each row's padding byte skipped",
+       Join({PcxHeader(With(Pcx1(20, 2), [](PcxFields& f) { f.bytes_per_line = 4; })),
+             {0xA5, 0x5A, 0x3C, 0x33, 0x3C, 0xA5, 0x5A, 0x33}}),
+       {"10100101010110100011", "00111100101001010101"}},
+      {"a bytes per line below what the pixels need: rows follow unpadded",
+       Join({PcxHeader(With(Pcx1(10, 2), [](PcxFields& f) { f.bytes_per_line = 1; })), {0xA5, 0x80, 0x0F, 0x40}}),
+       {"1010010110", "0000111101"}},
   };
   for (const Case& c : cases) {
     const auto picture = canvas::DecodePicture(c.bytes);
