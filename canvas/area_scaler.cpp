@@ -147,19 +147,28 @@ struct AreaScaler::Impl {
   std::int32_t target_y = 0;
   std::vector<std::uint8_t> out;
 
-  Impl(std::int32_t sw, std::int32_t sh, int c, std::int32_t tw, std::int32_t th, TargetRowFn fn)
-      : source_width(sw), source_height(sh), target_width(tw), target_height(th),
-        channels(static_cast<std::size_t>(c)), row_values(static_cast<std::size_t>(sw) * static_cast<std::size_t>(c)),
-        columns(MakeAxis(sw, tw)), rows(MakeAxis(sh, th)), target_row(std::move(fn)),
+  Impl(std::int32_t sw, std::int32_t sh, int c, std::int32_t tw, std::int32_t th, TargetRowFn fn, std::int32_t given)
+      : source_width(sw),
+        source_height(sh),
+        target_width(tw),
+        target_height(th),
+        channels(static_cast<std::size_t>(c)),
+        row_values(static_cast<std::size_t>(given > 0 && given < sw ? given : sw) * static_cast<std::size_t>(c)),
+        columns(MakeAxis(sw, tw)),
+        rows(MakeAxis(sh, th)),
+        target_row(std::move(fn)),
         divide(static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh),
                255 * static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh)) {
+    // Only the target columns that read no column beyond those given.
+    const auto given_columns = static_cast<std::int32_t>(row_values / channels);
+    while (!columns.spans.empty() && columns.spans.back().last >= given_columns) columns.spans.pop_back();
     std::int64_t most_plain_rows = 0;
     for (const Span& span : rows.spans) most_plain_rows = std::max<std::int64_t>(most_plain_rows, span.full_end - span.full_begin);
     narrow_plain = most_plain_rows * 255 <= 0xFFFF;
     if (narrow_plain) plain16.resize(row_values);
     else plain32.resize(row_values);
     weighted.resize(row_values);
-    out.resize(static_cast<std::size_t>(tw) * channels);
+    out.resize(columns.spans.size() * channels);
   }
 
   void AddToTarget(const std::uint8_t* row, std::int32_t y, const Span& span) {
@@ -231,14 +240,44 @@ struct AreaScaler::Impl {
   }
 };
 
-AreaScaler::AreaScaler(std::int32_t source_width, std::int32_t source_height, int channels,
-                       std::int32_t target_width, std::int32_t target_height, TargetRowFn target_row)
+AreaScaler::AreaScaler(std::int32_t source_width, std::int32_t source_height, int channels, std::int32_t target_width,
+                       std::int32_t target_height, TargetRowFn target_row, std::int32_t given_columns)
     : impl_(std::make_unique<Impl>(source_width, source_height, channels, target_width, target_height,
-                                   std::move(target_row))) {}
+                                   std::move(target_row), given_columns)) {}
 
 AreaScaler::~AreaScaler() = default;
 
 void AreaScaler::AddRow(const std::uint8_t* row) { impl_->AddRow(row); }
+
+namespace {
+
+// Target pixels along one axis that overlap source pixels [0, held), and the
+// source pixels those target pixels overlap: [0, source_end).
+void CornerAxis(std::int64_t source, std::int64_t target, std::int64_t held, std::int32_t& source_end,
+                std::int32_t& target_end) {
+  // Target pixel j starts at source position j * source / target; it sees the
+  // held pixels when that lies below `held`.
+  const std::int64_t targets = (held * target + source - 1) / source;
+  // ... and the last of them ends at targets * source / target, rounded up.
+  const std::int64_t sources = std::min(source, (targets * source + target - 1) / target);
+  target_end = static_cast<std::int32_t>(targets);
+  source_end = static_cast<std::int32_t>(sources);
+}
+
+}  // namespace
+
+ScaledCorner CornerOfScaling(std::int32_t source_width, std::int32_t source_height, std::int32_t target_width,
+                             std::int32_t target_height, std::int32_t held_width, std::int32_t held_height) {
+  ScaledCorner corner;
+  if (source_width <= 0 || source_height <= 0 || target_width <= 0 || target_height <= 0 || held_width <= 0 ||
+      held_height <= 0)
+    return corner;
+  CornerAxis(source_width, target_width, std::min(held_width, source_width), corner.source_columns,
+             corner.target_columns);
+  CornerAxis(source_height, target_height, std::min(held_height, source_height), corner.source_rows,
+             corner.target_rows);
+  return corner;
+}
 
 void ScaleByAreaAveraging(std::int32_t source_width, std::int32_t source_height, int channels,
                           const SourceRowFn& source_row, std::int32_t target_width,

@@ -20,9 +20,12 @@ using TargetRowFn = std::function<void(std::int32_t y, const std::uint8_t* row)>
 // out as soon as the last source row under it is in.
 class AreaScaler {
  public:
-  // Sizes must be positive; channels 1 to 4.
+  // Sizes must be positive; channels 1 to 4. With `given_columns` (1 to
+  // source_width) each row passed in holds only that many leftmost columns,
+  // and target rows go out holding only the target columns computed from
+  // them alone (see ScaledCorner); the weights stay those of the whole size.
   AreaScaler(std::int32_t source_width, std::int32_t source_height, int channels, std::int32_t target_width,
-             std::int32_t target_height, TargetRowFn target_row);
+             std::int32_t target_height, TargetRowFn target_row, std::int32_t given_columns = 0);
   ~AreaScaler();
   AreaScaler(const AreaScaler&) = delete;
   AreaScaler& operator=(const AreaScaler&) = delete;
@@ -33,6 +36,19 @@ class AreaScaler {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The part of a scaled picture that sees the source's top-left
+// held_width x held_height pixels: target pixels outside the top-left
+// target_columns x target_rows cover none of them. Computing that part takes
+// the source's top-left source_columns x source_rows. All 0 when nothing is held.
+struct ScaledCorner {
+  std::int32_t source_columns = 0;
+  std::int32_t source_rows = 0;
+  std::int32_t target_columns = 0;
+  std::int32_t target_rows = 0;
+};
+ScaledCorner CornerOfScaling(std::int32_t source_width, std::int32_t source_height, std::int32_t target_width,
+                             std::int32_t target_height, std::int32_t held_width, std::int32_t held_height);
 
 void ScaleByAreaAveraging(std::int32_t source_width, std::int32_t source_height, int channels,
                           const SourceRowFn& source_row, std::int32_t target_width,

@@ -48,9 +48,10 @@ std::u32string CodePoints(std::string_view utf8) {
 int DrawChannels(const DecodedPicture& p) { return p.HasMask() ? 4 : 3; }
 
 // Source row y as DrawChannels(p) channels, in `scratch` (width*4 bytes) or
-// inside the picture.
-const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel) {
-  if (!p.HasMask()) return p.RgbRow(y, scratch, bilevel);
+// inside the picture; `columns` as for RgbRow.
+const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel,
+                            std::int32_t columns = 0) {
+  if (!p.HasMask()) return p.RgbRow(y, scratch, bilevel, columns);
   const auto w = static_cast<std::size_t>(p.width);
   const std::uint8_t* rgb = p.RgbRow(y, scratch, bilevel);
   const std::uint8_t* mask = p.MaskRow(y);
@@ -199,15 +200,53 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
   };
 
   if (width == picture.width && height == picture.height) {
-    // Natural size: a plain copy of the rows that show.
+    // Natural size: a plain copy of the rows that show, as far as they show.
+    const std::int32_t columns = target.x + target.width - x;
     for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy)
-      put_row(cy - y, DrawRow(picture, cy - y, scratch.data(), bilevel));
+      put_row(cy - y, DrawRow(picture, cy - y, scratch.data(), bilevel, columns));
     return;
   }
+  if (picture.held_part) return BlendScaledHeldPart(picture, x, y, width, height, bilevel, target);
   ScaleByAreaAveraging(
       picture.width, picture.height, channels,
       [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); },
       width, height, put_row);
+}
+
+// A picture that holds only its top-left part and shows one colour elsewhere:
+// the area average of a region of one colour is that colour, so the target
+// takes the fill, and only the target pixels that see held pixels are scaled,
+// from the few source pixels under them. The weights are those of the whole
+// picture, so every pixel comes out as scaling it all would give.
+void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                                     std::int32_t height, BilevelColors bilevel, Region target) {
+  const Rgb fill = picture.held_part->fill;
+  for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy) {
+    std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(cy) * kWidth + static_cast<std::size_t>(target.x)) * 3;
+    for (std::int32_t cx = 0; cx < target.width; ++cx, p += 3) {
+      p[0] = fill.r;
+      p[1] = fill.g;
+      p[2] = fill.b;
+    }
+  }
+  const ScaledCorner corner =
+      CornerOfScaling(picture.width, picture.height, width, height, picture.HeldWidth(), picture.HeldHeight());
+  if (corner.target_columns == 0 || corner.target_rows == 0) return;
+  // The part of the target rectangle that shows, within the corner.
+  const Region shown = Intersect(target, Region{x, y, corner.target_columns, corner.target_rows});
+  if (shown.width == 0) return;
+  AreaScaler scaler(
+      picture.width, picture.height, 3, width, height,
+      [&](std::int32_t ty, const std::uint8_t* row) {
+        const std::int64_t cy = std::int64_t{y} + ty;
+        if (cy < shown.y || cy >= std::int64_t{shown.y} + shown.height) return;
+        std::copy_n(row + static_cast<std::size_t>(shown.x - x) * 3, static_cast<std::size_t>(shown.width) * 3,
+                    pixels_.data() + (static_cast<std::size_t>(cy) * kWidth + static_cast<std::size_t>(shown.x)) * 3);
+      },
+      corner.source_columns);
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(corner.source_columns) * 3);
+  for (std::int32_t sy = 0; sy < corner.source_rows; ++sy)
+    scaler.AddRow(picture.RgbRow(sy, scratch.data(), bilevel, corner.source_columns));
 }
 
 void CardCanvas::PaintBackground(Region region) {

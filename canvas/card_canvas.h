@@ -70,6 +70,8 @@ class CardCanvas {
   void Changed();
   void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y,
                    std::int32_t width, std::int32_t height, bool as_background, Region clip);
+  void BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, BilevelColors bilevel, Region target);
 
   std::vector<std::uint8_t> pixels_;
   PictureBytes background_bytes_;

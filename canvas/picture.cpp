@@ -1,21 +1,32 @@
 #include "canvas/picture.h"
 
+#include <algorithm>
+
 namespace canvas {
 
 bool DecodedPicture::Complete() const {
   if (width <= 0 || height <= 0) return false;
-  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (held_part) {
+    if (HasMask() || held_part->width < 0 || held_part->height < 0 || held_part->width > width ||
+        held_part->height > height)
+      return false;
+  }
+  const std::size_t n = static_cast<std::size_t>(HeldWidth()) * static_cast<std::size_t>(HeldHeight());
   switch (layout) {
     case PixelLayout::Rgb: return rgb.size() == n * 3;
     case PixelLayout::RgbMasked: return rgb.size() == n * 3 && mask.size() == n;
     case PixelLayout::Indexed: return indices.size() == n;
-    case PixelLayout::Bilevel: return bits.size() == BitRowStride() * static_cast<std::size_t>(height);
+    case PixelLayout::Bilevel: return bits.size() == BitRowStride() * static_cast<std::size_t>(HeldHeight());
   }
   return false;
 }
 
-const std::uint8_t* DecodedPicture::RgbRow(std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel) const {
-  const auto w = static_cast<std::size_t>(width);
+const std::uint8_t* DecodedPicture::RgbRow(std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel,
+                                           std::int32_t columns) const {
+  const auto made = static_cast<std::size_t>(columns > 0 && columns < width ? columns : width);
+  const auto stride = static_cast<std::size_t>(HeldWidth());
+  // Pixels of this row taken from what is held; the rest show the fill.
+  const std::size_t held = y < HeldHeight() ? std::min(stride, made) : 0;
   const auto row = static_cast<std::size_t>(y);
   auto put = [scratch](std::size_t x, Rgb c) {
     scratch[x * 3] = c.r;
@@ -24,18 +35,21 @@ const std::uint8_t* DecodedPicture::RgbRow(std::int32_t y, std::uint8_t* scratch
   };
   switch (layout) {
     case PixelLayout::Rgb:
-    case PixelLayout::RgbMasked: return rgb.data() + row * w * 3;
-    case PixelLayout::Indexed: {
-      const std::uint8_t* idx = indices.data() + row * w;
-      for (std::size_t x = 0; x < w; ++x) put(x, palette[idx[x]]);
-      return scratch;
-    }
+    case PixelLayout::RgbMasked:
+      if (!held_part) return rgb.data() + row * stride * 3;
+      if (held > 0) std::copy_n(rgb.data() + row * stride * 3, held * 3, scratch);
+      break;
+    case PixelLayout::Indexed:
+      for (std::size_t x = 0; x < held; ++x) put(x, palette[indices[row * stride + x]]);
+      break;
     case PixelLayout::Bilevel: {
-      const std::uint8_t* b = bits.data() + row * BitRowStride();
-      for (std::size_t x = 0; x < w; ++x) put(x, (b[x >> 3] & (0x80u >> (x & 7))) ? bilevel.one : bilevel.zero);
-      return scratch;
+      const std::uint8_t* b = held > 0 ? bits.data() + row * BitRowStride() : nullptr;
+      for (std::size_t x = 0; x < held; ++x) put(x, (b[x >> 3] & (0x80u >> (x & 7))) ? bilevel.one : bilevel.zero);
+      break;
     }
   }
+  if (held_part)
+    for (std::size_t x = held; x < made; ++x) put(x, held_part->fill);
   return scratch;
 }
 
@@ -44,7 +58,9 @@ const std::uint8_t* DecodedPicture::MaskRow(std::int32_t y) const {
 }
 
 Rgb DecodedPicture::ColorAt(std::int32_t x, std::int32_t y, BilevelColors bilevel) const {
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  if (x >= HeldWidth() || y >= HeldHeight()) return held_part->fill;
+  const std::size_t i =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(HeldWidth()) + static_cast<std::size_t>(x);
   switch (layout) {
     case PixelLayout::Rgb:
     case PixelLayout::RgbMasked: return Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};

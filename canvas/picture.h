@@ -4,6 +4,7 @@
 // command line and the tests go by the layout.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,7 +32,17 @@ struct Rgb {
 //   Indexed:   indices (width*height) into palette.
 //   Bilevel:   bits, MSB first, each row padded to an even number of bytes;
 //              the two colours are chosen where the picture is shown.
+// "width" and "height" above are those of the held part (see HeldPart).
 enum class PixelLayout { Rgb, RgbMasked, Indexed, Bilevel };
+
+// A picture may hold pixels for its top-left part only, the rest showing one
+// colour: a GIF's screen around its first image. The work of decoding and
+// drawing it then follows the part held, not the size the file claims.
+struct HeldPart {
+  std::int32_t width = 0;   // 0 to the picture's width
+  std::int32_t height = 0;  // 0 to the picture's height
+  Rgb fill;
+};
 
 // The colours a Bilevel picture's 0 and 1 bits show.
 struct BilevelColors {
@@ -49,15 +60,21 @@ struct DecodedPicture {
   std::vector<std::uint8_t> indices;
   std::array<Rgb, 256> palette{};
   std::vector<std::uint8_t> bits;
+  // Set when only part of the picture is held; never with a mask.
+  std::optional<HeldPart> held_part;
 
   // True when every pixel the layout needs is there, and nothing more.
   bool Complete() const;
   bool HasMask() const { return layout == PixelLayout::RgbMasked; }
+  std::int32_t HeldWidth() const { return held_part ? held_part->width : width; }
+  std::int32_t HeldHeight() const { return held_part ? held_part->height : height; }
 
   // Row y (0 <= y < height) as width*3 bytes of RGB: a pointer into the
-  // picture where it holds RGB, else into `scratch` (width*3 bytes), filled.
-  // A mask plays no part; see MaskRow.
-  const std::uint8_t* RgbRow(std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel = {}) const;
+  // picture where it holds the whole row as RGB, else into `scratch`
+  // (width*3 bytes), filled. Given `columns` (1 to width), only that many
+  // leftmost pixels are made. A mask plays no part; see MaskRow.
+  const std::uint8_t* RgbRow(std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel = {},
+                             std::int32_t columns = 0) const;
   // Row y of the mask (1 = transparent); only for a picture that HasMask().
   const std::uint8_t* MaskRow(std::int32_t y) const;
 
@@ -65,7 +82,7 @@ struct DecodedPicture {
   bool TransparentAt(std::int32_t x, std::int32_t y) const;
 
   // Bytes per Bilevel row.
-  std::size_t BitRowStride() const { return ((static_cast<std::size_t>(width) + 15) / 16) * 2; }
+  std::size_t BitRowStride() const { return ((static_cast<std::size_t>(HeldWidth()) + 15) / 16) * 2; }
 };
 
 // No picture needs more than this many bytes of pixels, whatever a header claims.

@@ -1,5 +1,6 @@
 // GIF: the first image of the file, placed at the top-left corner of a picture
-// of the logical screen's size. Later images and transparency are ignored.
+// of the logical screen's size; the screen around it shows the background.
+// Later images and transparency are ignored.
 #include <algorithm>
 #include <vector>
 
@@ -151,26 +152,39 @@ DecodeResult DecodeFirstImage(ByteReader& reader, const Screen& screen) {
   picture.palette = local.present ? local.colors : screen.global.colors;
   // Uncovered pixels show the global background colour, black without a global table.
   const Rgb backdrop = screen.global.present ? screen.global.colors[screen.background_index] : Rgb{};
-  picture.indices.assign(screen.width * screen.height,
-                         IndexShowing(picture.palette, backdrop, screen.background_index));
+  const std::uint8_t backdrop_index = IndexShowing(picture.palette, backdrop, screen.background_index);
 
-  // The image goes to the top-left corner whatever its stated position, cropped to the screen.
+  // The image goes to the top-left corner whatever its stated position,
+  // cropped to the screen. Only the rows that came are held, as wide as the
+  // image shows: the rest of the screen is the backdrop, however large the
+  // screen the file claims.
   const std::size_t image_width = *width;
   const std::size_t image_height = *height;
   const bool interlaced = (*flags & kInterlaceFlag) != 0;
-  const std::size_t shown = std::min(image_width, screen.width);
+  const std::size_t held_width = std::min(image_width, screen.width);
+  std::size_t held_height = 0;
   std::vector<std::uint8_t> row(image_width);
   for (std::size_t k = 0; k < image_height; ++k) {
     const std::size_t y = interlaced ? InterlacedRow(k, image_height) : k;
     // Rows stored in order below the screen are never shown: stop reading.
     if (!interlaced && y >= screen.height) break;
-    std::uint8_t* screen_row = y < screen.height ? picture.indices.data() + y * screen.width : nullptr;
-    // A row as wide as the screen is decoded in place; others go through `row`.
-    const bool in_place = screen_row && image_width == screen.width;
+    std::uint8_t* screen_row = nullptr;
+    if (y < screen.height) {
+      if (y >= held_height) {
+        held_height = y + 1;
+        picture.indices.resize(held_height * held_width, backdrop_index);
+      }
+      screen_row = picture.indices.data() + y * held_width;
+    }
+    // A row no wider than the screen is decoded in place; others go through `row`.
+    const bool in_place = screen_row && image_width == held_width;
     const std::size_t got = lzw->Read(in_place ? std::span(screen_row, image_width) : std::span(row));
-    if (screen_row && !in_place) std::copy_n(row.begin(), std::min(got, shown), screen_row);
+    if (screen_row && !in_place) std::copy_n(row.begin(), std::min(got, held_width), screen_row);
     if (got < image_width) break;  // codes ended early or went bad: keep what came
   }
+  if (held_width < screen.width || held_height < screen.height)
+    picture.held_part = HeldPart{static_cast<std::int32_t>(held_width), static_cast<std::int32_t>(held_height),
+                                 picture.palette[backdrop_index]};
   return picture;
 }
 

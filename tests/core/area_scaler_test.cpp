@@ -101,4 +101,49 @@ TEST(AreaScaler, WhiteStaysWhiteUnderHundredsOfRows) {
   }
 }
 
+// Scaling only the top-left corner that sees a held part of the source:
+// the rows given are cut to the corner's columns, yet every target pixel of
+// the corner comes out as scaling the whole source gives it, and every pixel
+// outside the corner covers none of the held part.
+TEST(AreaScaler, TheCornerOfAHeldPartScalesAsTheWholeDoes) {
+  struct Case {
+    int w, h, tw, th, held_w, held_h;
+  };
+  const Case cases[] = {
+      {40, 30, 78, 128, 7, 5}, {40, 30, 13, 9, 13, 30}, {300, 200, 78, 128, 20, 10}, {5, 5, 17, 3, 1, 1},
+      {16, 16, 16, 16, 16, 3}, {97, 61, 10, 7, 96, 60}, {9, 7, 2, 2, 4, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(c.w * c.h));
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 53 % 251);
+    const auto whole = canvas::ScaleImage(source, c.w, c.h, 1, c.tw, c.th);
+    const canvas::ScaledCorner corner = canvas::CornerOfScaling(c.w, c.h, c.tw, c.th, c.held_w, c.held_h);
+    ASSERT_GT(corner.target_columns, 0);
+    ASSERT_LE(corner.source_columns, c.w);
+    ASSERT_LE(corner.source_rows, c.h);
+    std::vector<std::uint8_t> got(whole.size(), 0);
+    std::int32_t rows_out = 0;
+    canvas::AreaScaler scaler(
+        c.w, c.h, 1, c.tw, c.th,
+        [&](std::int32_t y, const std::uint8_t* row) {
+          ++rows_out;
+          std::copy_n(row, corner.target_columns, got.begin() + static_cast<std::ptrdiff_t>(y * c.tw));
+        },
+        corner.source_columns);
+    for (int y = 0; y < corner.source_rows; ++y) scaler.AddRow(source.data() + static_cast<std::size_t>(y * c.w));
+    ASSERT_GE(rows_out, corner.target_rows);
+    for (int y = 0; y < corner.target_rows; ++y)
+      for (int x = 0; x < corner.target_columns; ++x)
+        ASSERT_EQ(got[static_cast<std::size_t>(y * c.tw + x)], whole[static_cast<std::size_t>(y * c.tw + x)])
+            << c.w << "x" << c.h << " to " << c.tw << "x" << c.th << " at " << x << "," << y;
+    // Just outside the corner, a target pixel starts at or past the held part.
+    if (corner.target_columns < c.tw) {
+      EXPECT_GE(std::int64_t{corner.target_columns} * c.w, std::int64_t{c.held_w} * c.tw);
+    }
+    if (corner.target_rows < c.th) {
+      EXPECT_GE(std::int64_t{corner.target_rows} * c.h, std::int64_t{c.held_h} * c.th);
+    }
+  }
+}
+
 }  // namespace

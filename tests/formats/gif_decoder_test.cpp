@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "canvas/card_canvas.h"
 #include "canvas/formats/decode_picture.h"
 #include "format_samples.h"
 
@@ -171,6 +174,154 @@ TEST(DecodeGif, MalformedInputGivesNoPicture) {
     EXPECT_FALSE(result) << c.name;
     EXPECT_STREQ(result.Reason(), c.reason) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Image data coding every pixel as a literal (8-bit code size, so 9-bit
+// codes), with a clear code often enough that the code width never grows.
+Bytes LiteralImageData(const Bytes& indices) {
+  constexpr unsigned kClear = 256, kEnd = 257;
+  Bytes packed;
+  std::uint32_t bits = 0;
+  int count = 0;
+  auto put = [&](unsigned code) {
+    bits |= code << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8) packed.push_back(static_cast<std::uint8_t>(bits));
+  };
+  put(kClear);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i % 250 == 249) put(kClear);
+    put(indices[i]);
+  }
+  put(kEnd);
+  if (count > 0) packed.push_back(static_cast<std::uint8_t>(bits));
+  Bytes out = {8};
+  for (std::size_t at = 0; at < packed.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, packed.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+               packed.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  out.push_back(0);
+  return out;
+}
+
+// A 256-colour table in which every entry differs from the others.
+Bytes DistinctColors() {
+  Bytes table;
+  for (int i = 0; i < 256; ++i)
+    table.insert(table.end(),
+                 {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 37)});
+  return table;
+}
+
+struct HeldCase {
+  const char* name;
+  std::uint16_t screen_width, screen_height;
+  std::uint16_t image_width, image_height;
+  bool interlaced;
+  std::size_t pixels_coded;  // fewer than the image has: the data ends early
+};
+
+Bytes GifOf(const HeldCase& c) {
+  Bytes indices(std::size_t{c.image_width} * c.image_height);
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>((i * 97 + i / 7) % 200);
+  indices.resize(std::min(indices.size(), c.pixels_coded));
+  return Join({Screen(c.screen_width, c.screen_height, 0x87, 230), DistinctColors(),
+               Descriptor(0, 0, c.image_width, c.image_height, c.interlaced ? kInterlaced : 0),
+               LiteralImageData(indices), kTrailer});
+}
+
+// The same picture with every pixel held, as the whole screen used to be.
+canvas::DecodedPicture WholeScreen(const canvas::DecodedPicture& p) {
+  canvas::DecodedPicture whole = p;
+  whole.held_part.reset();
+  whole.layout = canvas::PixelLayout::Rgb;
+  whole.indices.clear();
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(p.width) * 3);
+  for (std::int32_t y = 0; y < p.height; ++y) {
+    const std::uint8_t* row = p.RgbRow(y, scratch.data());
+    whole.rgb.insert(whole.rgb.end(), row, row + static_cast<std::size_t>(p.width) * 3);
+  }
+  return whole;
+}
+
+bool SamePixels(const canvas::CardCanvas& a, const canvas::CardCanvas& b) {
+  constexpr std::size_t kBytes = std::size_t{canvas::CardCanvas::kWidth} * canvas::CardCanvas::kHeight * 3;
+  return std::equal(a.Pixels(), a.Pixels() + kBytes, b.Pixels());
+}
+
+// A GIF holds only the rows of its first image that came, as wide as the
+// screen shows them; the screen around them is the backdrop colour. Drawn at
+// any size and place, it gives the pixels the whole screen held would give.
+TEST(DecodeGif, TheScreenAroundTheImageDrawsAsTheWholeScreenWould) {
+  const HeldCase cases[] = {
+      {"a small image in a large screen", 40, 30, 7, 5, false, 35},
+      {"an interlaced image", 40, 30, 7, 13, true, 91},
+      {"an image as tall as the screen", 40, 30, 13, 30, false, 390},
+      {"an image as wide as the screen", 40, 30, 40, 9, false, 360},
+      {"data ending inside the fourth row", 40, 30, 12, 20, false, 40},
+      {"interlaced data ending in the second pass", 40, 30, 12, 20, true, 50},
+      {"an image larger than the screen", 40, 30, 50, 35, false, 1750},
+      {"a screen larger than the card", 300, 200, 20, 10, false, 200},
+      {"no pixels at all", 40, 30, 12, 20, false, 0},
+  };
+  struct Place {
+    std::int32_t x, y, width, height;
+  };
+  const Place places[] = {
+      {5, 5, 78, 128},  {0, 0, 0, 0} /* natural size */, {-3, 150, 17, 9}, {-50, -60, 400, 300}, {100, 40, 1, 1},
+      {30, 20, 41, 29},
+  };
+  for (const HeldCase& c : cases) {
+    const Bytes gif = GifOf(c);
+    const auto picture = canvas::DecodePicture(gif);
+    ASSERT_TRUE(picture) << c.name << ": " << picture.Reason();
+    ASSERT_EQ(picture->width, c.screen_width) << c.name;
+    ASSERT_EQ(picture->height, c.screen_height) << c.name;
+    EXPECT_TRUE(picture->Complete()) << c.name;
+    EXPECT_LE(picture->indices.size(), std::size_t{c.image_width} * c.image_height) << c.name;
+    EXPECT_EQ(picture->held_part.has_value(), c.image_width < c.screen_width || c.image_height < c.screen_height ||
+                                                  c.pixels_coded < std::size_t{c.screen_width} * c.screen_height)
+        << c.name;
+    const canvas::DecodedPicture whole = WholeScreen(*picture);
+    for (const Place& at : places) {
+      const std::int32_t w = at.width ? at.width : picture->width, h = at.height ? at.height : picture->height;
+      canvas::CardCanvas held, expected;
+      held.DrawPicture(*picture, at.x, at.y, w, h);
+      expected.DrawPicture(whole, at.x, at.y, w, h);
+      EXPECT_TRUE(SamePixels(held, expected)) << c.name << " at " << at.x << "," << at.y << " " << w << "x" << h;
+    }
+    // As the background, tiled from the top-left corner.
+    canvas::CardCanvas background;
+    background.SetBackgroundPicture(gif);
+    canvas::CardCanvas expected;
+    for (std::int32_t y = 0; y < canvas::CardCanvas::kHeight; y += whole.height)
+      for (std::int32_t x = 0; x < canvas::CardCanvas::kWidth; x += whole.width)
+        expected.DrawPicture(whole, x, y, whole.width, whole.height);
+    EXPECT_TRUE(SamePixels(background, expected)) << c.name << " as the background";
+  }
+}
+
+// A few dozen bytes claiming a 16000 x 16000 screen hold one pixel, not 256
+// million; the card shows the backdrop with the pixel's share at its place.
+TEST(DecodeGif, AHugeScreenHoldsOnlyItsImage) {
+  const Bytes gif =
+      Join({Screen(16000, 16000, kTable4, 1), kRgbw, Descriptor(0, 0, 1, 1, 0), ImageData(2, kPixel0), kTrailer});
+  const auto picture = canvas::DecodePicture(gif);
+  ASSERT_TRUE(picture) << picture.Reason();
+  EXPECT_EQ(picture->width, 16000);
+  EXPECT_EQ(picture->height, 16000);
+  EXPECT_EQ(picture->indices.size(), 1u);
+  EXPECT_EQ(picture->ColorAt(0, 0), kRed);
+  EXPECT_EQ(picture->ColorAt(15999, 15999), kGreen);
+  canvas::CardCanvas canvas;
+  canvas.DrawPicture(*picture, 5, 5, 78, 128);
+  for (std::int32_t y = 5; y < 5 + 128 && y < canvas::CardCanvas::kHeight; ++y)
+    for (std::int32_t x = 5; x < 5 + 78; ++x) ASSERT_EQ(canvas.PixelAt(x, y), kGreen) << x << "," << y;
 }
 
 }  // namespace
