@@ -1,12 +1,13 @@
 #include "bench/picture_writers.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-#include <gif_lib.h>
-#include <jpeglib.h>
+#include "tests/support/picture_files.h"
 
 namespace bench {
 namespace {
@@ -42,11 +43,6 @@ void PutLe16(Bytes& out, std::size_t at, unsigned v) {
   out[at] = static_cast<std::uint8_t>(v);
   out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-void PutLe32(Bytes& out, std::size_t at, std::uint32_t v) {
-  PutLe16(out, at, v & 0xFFFF);
-  PutLe16(out, at + 2, v >> 16);
-}
-
 }  // namespace
 
 Bytes PhotoPixels(int width, int height, std::uint32_t seed) {
@@ -87,57 +83,10 @@ std::array<canvas::Rgb, 256> PhotoPalette() {
 }
 
 Bytes WriteJpeg(const Bytes& rgb, int width, int height, int quality) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);  // a failure here ends the benchmark run, which is right
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(rgb.data()) + cinfo.next_scanline * stride;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return testing_pictures::Jpeg(width, height, 3, rgb, false, quality);
 }
 
-Bytes WriteBmp24(const Bytes& rgb, int width, int height) {
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  const std::size_t image_size = stride * static_cast<std::size_t>(height);
-  Bytes out(54 + image_size, 0);
-  out[0] = 'B';
-  out[1] = 'M';
-  PutLe32(out, 2, static_cast<std::uint32_t>(out.size()));
-  PutLe32(out, 10, 54);
-  PutLe32(out, 14, 40);
-  PutLe32(out, 18, static_cast<std::uint32_t>(width));
-  PutLe32(out, 22, static_cast<std::uint32_t>(height));
-  PutLe16(out, 26, 1);
-  PutLe16(out, 28, 24);
-  PutLe32(out, 34, static_cast<std::uint32_t>(image_size));
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
-    std::uint8_t* dst = out.data() + 54 + static_cast<std::size_t>(height - 1 - y) * stride;
-    for (int x = 0; x < width; ++x, src += 3, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
-  }
-  return out;
-}
+Bytes WriteBmp24(const Bytes& rgb, int width, int height) { return testing_pictures::Bmp24FromRgb(width, height, rgb); }
 
 Bytes WriteGif(const Bytes& indices, int width, int height, const std::array<canvas::Rgb, 256>& palette) {
   Bytes out;

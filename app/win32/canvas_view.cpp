@@ -1,5 +1,7 @@
 #include "app/win32/canvas_view.h"
 
+#include "canvas/formats/dib.h"
+
 namespace app::win32 {
 namespace {
 
@@ -20,17 +22,11 @@ void RegisterOnce(HINSTANCE instance, WNDPROC proc) {
 }  // namespace
 
 std::vector<std::uint8_t> DibRowsFromRgb(const std::uint8_t* rgb, int width, int height) {
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t stride = canvas::dib::RowStride(w, 24);
   std::vector<std::uint8_t> dib(stride * static_cast<std::size_t>(height), 0);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = rgb + static_cast<std::size_t>(y) * width * 3;
-    std::uint8_t* dst = dib.data() + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < width; ++x) {
-      dst[x * 3 + 0] = src[x * 3 + 2];
-      dst[x * 3 + 1] = src[x * 3 + 1];
-      dst[x * 3 + 2] = src[x * 3 + 0];
-    }
-  }
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
+    canvas::dib::RgbToStoredRow(rgb + y * w * 3, w, dib.data() + y * stride);
   return dib;
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "canvas/card_canvas.h"
-#include "canvas/formats/decode_picture.h"
 #include "canvas/font_face.h"
+#include "canvas/formats/decode_picture.h"
 #include "card/card_background.h"
-#include "picture_builders.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "card/tag_color.h"
-#include "picture_builders.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 

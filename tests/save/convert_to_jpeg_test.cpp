@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 
 #include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
@@ -31,31 +29,7 @@ save::ConversionResult Convert(const std::string& source, const std::string& tar
 }
 
 // A JPEG that libjpeg decodes to four components (CMYK), which the converter does not take.
-Bytes CmykJpeg() {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = 8;
-  cinfo.image_height = 8;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(8 * 4, 0x40);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
+Bytes CmykJpeg() { return testing_pictures::Jpeg(8, 8, 4, Bytes(8 * 8 * 4, 0x40), false, 75); }
 
 // A PNG written by libpng: `format` one of the PNG_FORMAT_* values.
 void WritePng(const std::string& path, std::uint32_t format, std::uint32_t width, std::uint32_t height,

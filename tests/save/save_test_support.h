@@ -8,28 +8,16 @@
 
 #include "canvas/card_canvas.h"
 #include "canvas/picture.h"
+#include "tests/support/picture_files.h"
 
 namespace save_test {
 
 using Bytes = std::vector<std::uint8_t>;
 using canvas::Rgb;
 
-// How a BMP file is laid out. Pixels are given top row first.
-struct BmpLayout {
-  std::int32_t width = 1;
-  std::int32_t height = 1;  // negative: rows stored top-down (info layout)
-  bool core = false;        // the 12-byte header instead of the 40-byte one
-  char second_signature_byte = 'M';
-  std::uint16_t bits = 24;
-  std::uint32_t compression = 0;
-  std::uint32_t gap = 0;             // bytes between the headers and the pixel rows
-  std::int64_t pixel_offset = -1;    // overrides the pixel data offset field when >= 0
-  std::size_t drop_tail = 0;         // bytes cut from the end of the file
-  std::uint8_t padding_value = 0xEE; // fills the row padding, to catch shifted rows
-};
-
-// Builds the file. For depths other than 24 the rows are zero bytes.
-Bytes BuildBmp(const BmpLayout& layout, const std::vector<Rgb>& pixels);
+// BMP files of every layout, from the shared test picture writers.
+using testing_pictures::BmpLayout;
+using testing_pictures::BuildBmp;
 
 // A picture with a different colour in every pixel.
 std::vector<Rgb> Pattern(std::int32_t width, std::int32_t height, std::uint32_t seed = 1);

@@ -5,7 +5,7 @@
 #include "canvas/card_canvas.h"
 #include "canvas/formats/decode_picture.h"
 #include "card/card_background.h"
-#include "picture_builders.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ TEST(DecodeJpeg, TwoComponentFileGivesThePictureAtItsSize) {
   canvas::CardCanvas streamed, decoded;
   streamed.DrawPictureBytes(jpeg, 3, 4, 16, 8);
   decoded.DrawPicture(*picture, 3, 4, 16, 8);
-  EXPECT_TRUE(std::equal(streamed.Pixels(), streamed.Pixels() + canvas::CardCanvas::kWidth * canvas::CardCanvas::kHeight * 3,
+  EXPECT_TRUE(std::equal(streamed.Pixels(),
+                         streamed.Pixels() + canvas::CardCanvas::kWidth * canvas::CardCanvas::kHeight * 3,
                          decoded.Pixels()));
   EXPECT_EQ(streamed.PixelAt(3, 4), picture->ColorAt(0, 0));
 }
