@@ -1,5 +1,7 @@
 #pragma once
 // Saving the card shown as the next free IMG<n>.jpg in a folder.
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <system_error>
 
