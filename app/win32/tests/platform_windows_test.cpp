@@ -14,6 +14,7 @@
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
+#include "save/convert_to_jpeg.h"
 #include "save/save_card.h"
 #endif
 
