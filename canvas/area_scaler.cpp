@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
+#include <type_traits>
 
 namespace canvas {
 namespace {
@@ -65,48 +67,154 @@ Axis MakeAxis(std::int32_t source, std::int32_t target) {
 // multiplication by a fixed-point reciprocal that is exact in that range.
 // With l = bits of d, any shift s >= bits + l and m = 2^s / d + 1, rounded
 // down, m * d lies in (2^s, 2^s + 2^l], so n * m / 2^s rounds down to n / d
-// for every n below 2^bits. s is at least 64, so the product's high half and
-// a small shift give the quotient.
+// for every n below 2^bits. m has at most bits + 2 bits, so for sums below
+// 2^31 the product fits 64 bits (Narrow); otherwise s is at least 64 and the
+// high half of a 128-bit product and a small shift give the quotient (Wide).
 class RoundedDivider {
  public:
-  RoundedDivider(std::uint64_t d, std::uint64_t largest_sum) : half_(d / 2), by_one_(d == 1) {
-    const int shift = std::max(64, static_cast<int>(std::bit_width(largest_sum + half_) + std::bit_width(d)));
-    high_shift_ = shift - 64;
-    if (!by_one_) multiplier_ = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << shift) / d + 1);
+  RoundedDivider(std::uint64_t d, std::uint64_t largest_sum) : half_(d / 2) {
+    const int bits = static_cast<int>(std::bit_width(largest_sum + half_));
+    const int shift = bits + static_cast<int>(std::bit_width(d));
+    narrow_ = bits <= 31 && shift < 64;
+    if (narrow_) {
+      narrow_shift_ = shift;
+      narrow_multiplier_ = (std::uint64_t{1} << shift) / d + 1;
+    }
+    const int wide_shift = std::max(64, shift);
+    high_shift_ = wide_shift - 64;
+    wide_multiplier_ = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << wide_shift) / d + 1);
   }
-  std::uint8_t operator()(std::uint64_t sum) const {
-    if (by_one_) return static_cast<std::uint8_t>(sum);
-    const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum + half_) * multiplier_) >> 64);
+  bool NarrowFits() const { return narrow_; }
+  std::uint8_t Narrow(std::uint64_t sum) const {
+    return static_cast<std::uint8_t>(((sum + half_) * narrow_multiplier_) >> narrow_shift_);
+  }
+  std::uint8_t Wide(std::uint64_t sum) const {
+    const auto high =
+        static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum + half_) * wide_multiplier_) >> 64);
     return static_cast<std::uint8_t>(high >> high_shift_);
   }
 
  private:
   std::uint64_t half_;
-  bool by_one_;
-  std::uint64_t multiplier_ = 0;
+  bool narrow_ = false;
+  int narrow_shift_ = 0;
+  std::uint64_t narrow_multiplier_ = 0;
   int high_shift_ = 0;
+  std::uint64_t wide_multiplier_ = 0;
 };
 
-// One target row from the column sums: for each target pixel, the wholly
-// covered columns summed plainly and multiplied once, the partly covered
-// ones with their weights.
-template <std::size_t C>
-void SumAcross(const std::uint32_t* sums, const Axis& columns, const RoundedDivider& divide, std::uint8_t* out) {
-  const std::uint64_t full = columns.full_weight;
-  for (const Span& col : columns.spans) {
-    std::uint64_t acc[C] = {};
-    const std::uint32_t* s = sums + static_cast<std::size_t>(col.full_begin) * C;
-    const std::uint32_t* end = sums + static_cast<std::size_t>(col.full_end) * C;
-    for (; s != end; s += C)
-      for (std::size_t ch = 0; ch < C; ++ch) acc[ch] += s[ch];
-    for (std::size_t ch = 0; ch < C; ++ch) acc[ch] *= full;
-    for (int e = 0; e < col.edge_count; ++e) {
-      const std::uint64_t w = col.edges[e].weight;
-      const std::uint32_t* edge = sums + static_cast<std::size_t>(col.edges[e].index) * C;
-      for (std::size_t ch = 0; ch < C; ++ch) acc[ch] += w * edge[ch];
+// Every target pixel of an axis as the same number of weighted source
+// pixels from its first one on (zero weights past its last): the same loop
+// for every pixel, so nothing branches differently from pixel to pixel.
+struct Taps {
+  std::size_t count = 0;               // per target pixel
+  std::vector<std::int32_t> first;     // per target pixel
+  std::vector<std::uint32_t> weights;  // count per target pixel
+};
+
+Taps MakeTaps(const Axis& axis) {
+  Taps taps;
+  for (const Span& span : axis.spans)
+    taps.count = std::max(taps.count, static_cast<std::size_t>(span.last - span.first + 1));
+  taps.first.reserve(axis.spans.size());
+  taps.weights.assign(axis.spans.size() * taps.count, 0);
+  std::uint32_t* w = taps.weights.data();
+  for (const Span& span : axis.spans) {
+    taps.first.push_back(span.first);
+    for (std::int32_t i = span.full_begin; i < span.full_end; ++i) w[i - span.first] = axis.full_weight;
+    for (int e = 0; e < span.edge_count; ++e) w[span.edges[e].index - span.first] = span.edges[e].weight;
+    w += taps.count;
+  }
+  return taps;
+}
+
+// One target row from the column sums (which run on past the last column
+// with zeros, for the taps of the last pixels). Acc holds a whole pixel's
+// sum: 32 bits when the divider's narrow form fits. N is the tap count when
+// it is small and known, so the loop unrolls; 0 for any count.
+template <std::size_t C, typename Acc, std::size_t N, typename ColumnSum>
+void SumAcross(const ColumnSum* sums, const Taps& taps, const RoundedDivider& divide, std::uint8_t* out) {
+  const std::size_t count = N ? N : taps.count;
+  const std::uint32_t* w = taps.weights.data();
+  for (const std::int32_t first : taps.first) {
+    const ColumnSum* s = sums + static_cast<std::size_t>(first) * C;
+    Acc acc[C] = {};
+    for (std::size_t k = 0; k < count; ++k, s += C) {
+      const Acc weight = w[k];
+      for (std::size_t ch = 0; ch < C; ++ch) acc[ch] += weight * s[ch];
     }
-    for (std::size_t ch = 0; ch < C; ++ch) out[ch] = divide(acc[ch]);
+    for (std::size_t ch = 0; ch < C; ++ch)
+      out[ch] = std::is_same_v<Acc, std::uint32_t> ? divide.Narrow(acc[ch]) : divide.Wide(acc[ch]);
     out += C;
+    w += count;
+  }
+}
+
+template <std::size_t C, typename ColumnSum>
+void SumAcross(const ColumnSum* sums, const Taps& taps, const RoundedDivider& divide, std::uint8_t* out) {
+  if (divide.NarrowFits()) {
+    switch (taps.count) {
+      case 2: return SumAcross<C, std::uint32_t, 2>(sums, taps, divide, out);
+      case 3: return SumAcross<C, std::uint32_t, 3>(sums, taps, divide, out);
+      case 4: return SumAcross<C, std::uint32_t, 4>(sums, taps, divide, out);
+      default: return SumAcross<C, std::uint32_t, 0>(sums, taps, divide, out);
+    }
+  }
+  SumAcross<C, std::uint64_t, 0>(sums, taps, divide, out);
+}
+
+template <typename ColumnSum>
+void SumAcross(std::size_t channels, const ColumnSum* sums, const Taps& taps, const RoundedDivider& divide,
+               std::uint8_t* out) {
+  switch (channels) {
+    case 1: return SumAcross<1>(sums, taps, divide, out);
+    case 2: return SumAcross<2>(sums, taps, divide, out);
+    case 3: return SumAcross<3>(sums, taps, divide, out);
+    default: return SumAcross<4>(sums, taps, divide, out);
+  }
+}
+
+// Small pictures (the usual avatar) take a float path, where one vector
+// operation weighs a whole pixel: four lanes loaded from the pixel's first
+// channel on (lanes past its channels are ignored). It is exact: with
+// sw * sh <= kMaxFloatArea every column sum, product and pixel sum stays
+// below 2^24, where floats hold integers exactly, and the quotient of a
+// correctly rounded division, truncated, is (sum + d/2) / d rounded down,
+// as d < 2^17 keeps a remainder of at least 1/d apart from the next integer.
+constexpr std::uint64_t kMaxFloatArea = 0xFFFF;
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t IntLanes __attribute__((vector_size(16)));
+
+template <std::size_t C, std::size_t N>
+void SumAcrossLanes(const float* columns, const Taps& taps, const float* weights, float half, float d,
+                    std::uint8_t* out) {
+  const std::size_t count = N ? N : taps.count;
+  const float* w = weights;
+  for (const std::int32_t first : taps.first) {
+    const float* s = columns + static_cast<std::size_t>(first) * C;
+    Lanes acc = {0, 0, 0, 0};
+    for (std::size_t k = 0; k < count; ++k, s += C) {
+      Lanes pixel;
+      std::memcpy(&pixel, s, sizeof pixel);
+      acc += w[k] * pixel;
+    }
+    const IntLanes q = __builtin_convertvector((acc + half) / d, IntLanes);
+    for (std::size_t ch = 0; ch < C; ++ch) out[ch] = static_cast<std::uint8_t>(q[ch]);
+    out += C;
+    w += count;
+  }
+}
+
+template <std::size_t C>
+void SumAcrossFloat(const float* columns, const Taps& taps, const float* weights, std::uint64_t d,
+                    std::uint8_t* out) {
+  const auto half = static_cast<float>(d / 2);
+  const auto divisor = static_cast<float>(d);
+  switch (taps.count) {
+    case 2: return SumAcrossLanes<C, 2>(columns, taps, weights, half, divisor, out);
+    case 3: return SumAcrossLanes<C, 3>(columns, taps, weights, half, divisor, out);
+    case 4: return SumAcrossLanes<C, 4>(columns, taps, weights, half, divisor, out);
+    default: return SumAcrossLanes<C, 0>(columns, taps, weights, half, divisor, out);
   }
 }
 
@@ -118,11 +226,21 @@ template <typename Sum>
 void Add(Sum* sum, const std::uint8_t* src, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) sum[i] = static_cast<Sum>(sum[i] + src[i]);
 }
-void AssignWeighted(std::uint32_t* sum, const std::uint8_t* src, std::size_t n, std::uint32_t w) {
-  for (std::size_t i = 0; i < n; ++i) sum[i] = w * src[i];
+template <typename Sum>
+void AssignWeighted(Sum* sum, const std::uint8_t* src, std::size_t n, Sum w) {
+  for (std::size_t i = 0; i < n; ++i) sum[i] = static_cast<Sum>(w * src[i]);
 }
-void AddWeighted(std::uint32_t* sum, const std::uint8_t* src, std::size_t n, std::uint32_t w) {
-  for (std::size_t i = 0; i < n; ++i) sum[i] += w * src[i];
+template <typename Sum>
+void AddWeighted(Sum* sum, const std::uint8_t* src, std::size_t n, Sum w) {
+  for (std::size_t i = 0; i < n; ++i) sum[i] = static_cast<Sum>(sum[i] + w * src[i]);
+}
+// sum = full * plain (+ sum when `add`).
+template <typename Sum, typename Plain>
+void Combine(Sum* sum, const Plain* plain, std::size_t n, Sum full, bool add) {
+  if (add)
+    for (std::size_t i = 0; i < n; ++i) sum[i] = static_cast<Sum>(sum[i] + full * plain[i]);
+  else
+    for (std::size_t i = 0; i < n; ++i) sum[i] = static_cast<Sum>(full * plain[i]);
 }
 
 }  // namespace
@@ -132,15 +250,24 @@ struct AreaScaler::Impl {
   std::size_t channels;
   std::size_t row_values;  // source_width * channels
   Axis columns, rows;
+  Taps column_taps;
   TargetRowFn target_row;
   RoundedDivider divide;
 
   // The target row being gathered: wholly covered source rows summed plainly
   // (16 bits when they cannot overflow it), partly covered ones with weights.
+  // A column's weighted sum is at most 255 times the source height: in 16
+  // bits when that fits (narrow_columns), which halves the work per value.
   bool narrow_plain = false;
+  bool narrow_columns = false;
   std::vector<std::uint16_t> plain16;
   std::vector<std::uint32_t> plain32;
-  std::vector<std::uint32_t> weighted;
+  std::vector<std::uint16_t> weighted16;
+  std::vector<std::uint32_t> weighted32;
+  // The float path: column sums and weights as floats.
+  bool float_path = false;
+  std::vector<float> float_columns;
+  std::vector<float> float_weights;
   int plain_rows = 0;
   int weighted_rows = 0;
   std::int32_t next_source_row = 0;
@@ -162,13 +289,43 @@ struct AreaScaler::Impl {
     // Only the target columns that read no column beyond those given.
     const auto given_columns = static_cast<std::int32_t>(row_values / channels);
     while (!columns.spans.empty() && columns.spans.back().last >= given_columns) columns.spans.pop_back();
+    column_taps = MakeTaps(columns);
     std::int64_t most_plain_rows = 0;
     for (const Span& span : rows.spans) most_plain_rows = std::max<std::int64_t>(most_plain_rows, span.full_end - span.full_begin);
     narrow_plain = most_plain_rows * 255 <= 0xFFFF;
+    narrow_columns = std::int64_t{255} * sh <= 0xFFFF;
     if (narrow_plain) plain16.resize(row_values);
     else plain32.resize(row_values);
-    weighted.resize(row_values);
+    // Zeros past the last column for the last pixels' taps.
+    const std::size_t padded = row_values + column_taps.count * channels;
+    if (narrow_columns) weighted16.resize(padded);
+    else weighted32.resize(padded);
     out.resize(columns.spans.size() * channels);
+    float_path = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh) <= kMaxFloatArea;
+    if (float_path) {
+      // Zeros past the last column for the last pixels' taps and lanes.
+      float_columns.assign(padded + 4, 0.0f);
+      float_weights.assign(column_taps.weights.begin(), column_taps.weights.end());
+    }
+  }
+
+  template <typename Sum>
+  void SumAcrossFloat(const std::vector<Sum>& sums) {
+    for (std::size_t i = 0; i < row_values; ++i) float_columns[i] = static_cast<float>(sums[i]);
+    const std::uint64_t d = static_cast<std::uint64_t>(source_width) * static_cast<std::uint64_t>(source_height);
+    const float* w = float_weights.data();
+    switch (channels) {
+      case 1: return canvas::SumAcrossFloat<1>(float_columns.data(), column_taps, w, d, out.data());
+      case 2: return canvas::SumAcrossFloat<2>(float_columns.data(), column_taps, w, d, out.data());
+      case 3: return canvas::SumAcrossFloat<3>(float_columns.data(), column_taps, w, d, out.data());
+      default: return canvas::SumAcrossFloat<4>(float_columns.data(), column_taps, w, d, out.data());
+    }
+  }
+
+  template <typename Sum>
+  void AddWeightedRow(std::vector<Sum>& sums, const std::uint8_t* row, std::uint32_t w) {
+    weighted_rows++ ? AddWeighted(sums.data(), row, row_values, static_cast<Sum>(w))
+                    : AssignWeighted(sums.data(), row, row_values, static_cast<Sum>(w));
   }
 
   void AddToTarget(const std::uint8_t* row, std::int32_t y, const Span& span) {
@@ -182,42 +339,32 @@ struct AreaScaler::Impl {
     }
     for (int e = 0; e < span.edge_count; ++e)
       if (span.edges[e].index == y) {
-        const std::uint32_t w = span.edges[e].weight;
-        weighted_rows++ ? AddWeighted(weighted.data(), row, row_values, w)
-                        : AssignWeighted(weighted.data(), row, row_values, w);
+        if (narrow_columns) AddWeightedRow(weighted16, row, span.edges[e].weight);
+        else AddWeightedRow(weighted32, row, span.edges[e].weight);
       }
   }
 
-  // Column sums of the finished target row into `weighted`: full * plain + weighted.
-  void CombineRows() {
-    std::uint32_t* sums = weighted.data();
-    const std::uint32_t full = rows.full_weight;
+  // Column sums of the finished target row: full * plain + weighted.
+  template <typename Sum>
+  void CombineRows(std::vector<Sum>& sums) {
+    const auto full = static_cast<Sum>(rows.full_weight);
     if (plain_rows == 0) {
-      if (weighted_rows == 0) std::fill(weighted.begin(), weighted.end(), 0u);
+      if (weighted_rows == 0) std::fill(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(row_values), Sum{0});
       return;
     }
-    if (narrow_plain) {
-      const std::uint16_t* plain = plain16.data();
-      if (weighted_rows == 0)
-        for (std::size_t i = 0; i < row_values; ++i) sums[i] = full * plain[i];
-      else
-        for (std::size_t i = 0; i < row_values; ++i) sums[i] += full * plain[i];
-    } else {
-      const std::uint32_t* plain = plain32.data();
-      if (weighted_rows == 0)
-        for (std::size_t i = 0; i < row_values; ++i) sums[i] = full * plain[i];
-      else
-        for (std::size_t i = 0; i < row_values; ++i) sums[i] += full * plain[i];
-    }
+    if (narrow_plain) Combine(sums.data(), plain16.data(), row_values, full, weighted_rows != 0);
+    else Combine(sums.data(), plain32.data(), row_values, full, weighted_rows != 0);
   }
 
   void FinishTargetRow() {
-    CombineRows();
-    switch (channels) {
-      case 1: SumAcross<1>(weighted.data(), columns, divide, out.data()); break;
-      case 2: SumAcross<2>(weighted.data(), columns, divide, out.data()); break;
-      case 3: SumAcross<3>(weighted.data(), columns, divide, out.data()); break;
-      default: SumAcross<4>(weighted.data(), columns, divide, out.data()); break;
+    if (narrow_columns) {
+      CombineRows(weighted16);
+      if (float_path) SumAcrossFloat(weighted16);
+      else SumAcross(channels, weighted16.data(), column_taps, divide, out.data());
+    } else {
+      CombineRows(weighted32);
+      if (float_path) SumAcrossFloat(weighted32);
+      else SumAcross(channels, weighted32.data(), column_taps, divide, out.data());
     }
     target_row(target_y, out.data());
     plain_rows = 0;

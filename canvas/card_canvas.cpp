@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "canvas/area_scaler.h"
 #include "canvas/formats/decode_picture.h"
@@ -15,6 +16,16 @@ namespace {
 constexpr Region kWholeArea{0, 0, CardCanvas::kWidth, CardCanvas::kHeight};
 // Larger target rectangles than this are not drawn; the card never asks for them.
 constexpr std::int32_t kMaxTargetSize = 1 << 16;
+// A JPEG shrunk while it decodes keeps at least this many of its pixels per
+// target pixel each way, so the area average over them stays close to the
+// full picture's.
+constexpr std::int32_t kShrinkMargin = 2;
+// Pieces in which a picture is read when it is not in memory.
+constexpr std::size_t kReadChunk = std::size_t{1} << 16;
+
+bool TargetAllowed(std::int32_t width, std::int32_t height) {
+  return width > 0 && height > 0 && width <= kMaxTargetSize && height <= kMaxTargetSize;
+}
 
 Region Intersect(Region a, Region b) {
   const std::int64_t x0 = std::max<std::int64_t>(a.x, b.x);
@@ -81,8 +92,12 @@ int CardCanvas::PixelHeightForPoints(std::int32_t points, int dpi) {
 }
 
 void CardCanvas::SetBackgroundPicture(PictureBytes bytes) {
-  background_bytes_ = std::move(bytes);
-  decoded_background_.reset();
+  if (bytes != background_bytes_ || background_pixels_.empty()) {
+    background_bytes_ = std::move(bytes);
+    background_failed_ = false;
+    decoded_background_.reset();
+    background_pixels_.clear();
+  }
   PaintBackground(kWholeArea);
 }
 
@@ -142,30 +157,75 @@ void CardCanvas::DrawPicture(const DecodeResult& picture, std::int32_t x, std::i
 void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width,
                                   std::int32_t height) {
   if (IdentifyPictureFormat(bytes) != PictureFormat::Jpeg) return DrawPicture(DecodePicture(bytes), x, y, width, height);
-  if (width <= 0 || height <= 0 || width > kMaxTargetSize || height > kMaxTargetSize) return;
-  const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(bytes);
-  if (!reader) return;
+  if (!TargetAllowed(width, height)) return;
+  const std::unique_ptr<JpegRowReader> reader =
+      JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * width, kShrinkMargin * height);
+  if (reader) DrawJpegRows(*reader, x, y, width, height);
+}
+
+const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y,
+                                        std::int32_t width, std::int32_t height) {
+  // Enough of the start to know the kind of picture (left uninitialised:
+  // a small avatar costs less than clearing the buffer would).
+  const auto head = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
+  std::size_t got = 0;
+  while (read && got < 6) {
+    const std::size_t n = std::min(read(head.get() + got, kReadChunk - got), kReadChunk - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (got == 0) return "empty file";
+  const ByteSpan start(head.get(), got);
+  if (IdentifyPictureFormat(start) == PictureFormat::Jpeg) {
+    if (!TargetAllowed(width, height)) return "no room to draw in";
+    const char* refusal = nullptr;
+    const std::unique_ptr<JpegRowReader> reader =
+        JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height, &refusal);
+    if (!reader) return refusal;
+    return DrawJpegRows(*reader, x, y, width, height);
+  }
+  // Other kinds are decoded whole, so the file is held whole.
+  PictureBytes bytes(start.begin(), start.end());
+  while (read) {
+    if (bytes.size() >= kMaxHeldFileBytes) return "larger than a picture file held in memory may be";
+    const std::size_t before = bytes.size();
+    bytes.resize(std::min(before + kReadChunk, kMaxHeldFileBytes));
+    const std::size_t n = std::min(read(bytes.data() + before, bytes.size() - before), bytes.size() - before);
+    bytes.resize(before + n);
+    if (n == 0) break;
+  }
+  const DecodeResult picture = DecodePicture(bytes);
+  if (!picture) return picture.Reason();
+  if (!picture->Complete()) return "picture incomplete";
+  if (!TargetAllowed(width, height)) return "no room to draw in";
+  DrawPicture(*picture, x, y, width, height);
+  return nullptr;
+}
+
+const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
+                                     std::int32_t height) {
   const Region target = Intersect(Region{x, y, width, height}, kWholeArea);
   // The scaled rows wait here until the whole picture has decoded.
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
-  std::vector<std::uint8_t> shown(shown_row * static_cast<std::size_t>(target.height));
-  AreaScaler scaler(reader->Width(), reader->Height(), 3, width, height,
+  const auto shown = std::make_unique_for_overwrite<std::uint8_t[]>(shown_row * static_cast<std::size_t>(target.height));
+  AreaScaler scaler(reader.Width(), reader.Height(), 3, width, height,
                     [&](std::int32_t ty, const std::uint8_t* row) {
                       const std::int64_t cy = std::int64_t{y} + ty;
                       if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
                       std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, shown_row,
-                                  shown.data() + static_cast<std::size_t>(cy - target.y) * shown_row);
+                                  shown.get() + static_cast<std::size_t>(cy - target.y) * shown_row);
                     });
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(reader->Width()) * 3);
-  for (std::int32_t sy = 0; sy < reader->Height(); ++sy) {
-    if (!reader->ReadRow(line.data())) return;
-    scaler.AddRow(line.data());
+  const auto line = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(reader.Width()) * 3);
+  for (std::int32_t sy = 0; sy < reader.Height(); ++sy) {
+    if (!reader.ReadRow(line.get())) return "JPEG: the data breaks off in an error";
+    scaler.AddRow(line.get());
   }
-  if (!reader->Finish()) return;
+  if (!reader.Finish()) return "JPEG: the data ends in an error";
   for (std::int32_t r = 0; r < target.height; ++r)
-    std::copy_n(shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
+    std::copy_n(shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
                 pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
   Changed();
+  return nullptr;
 }
 
 void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -252,36 +312,47 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
 void CardCanvas::PaintBackground(Region region) {
   const Region area = Intersect(region, kWholeArea);
   if (area.width == 0) return;
-  if (!background_bytes_.empty() && !decoded_background_) {
+  if (background_pixels_.empty()) RenderBackground();
+  const std::size_t row = static_cast<std::size_t>(area.width) * 3;
+  for (std::int32_t yy = area.y; yy < area.y + area.height; ++yy) {
+    const std::size_t at = (static_cast<std::size_t>(yy) * kWidth + static_cast<std::size_t>(area.x)) * 3;
+    std::copy_n(background_pixels_.data() + at, row, pixels_.data() + at);
+  }
+  Changed();
+}
+
+void CardCanvas::RenderBackground() {
+  if (!background_bytes_.empty() && !background_failed_ && !decoded_background_) {
+    ++background_decodes_;
     DecodeResult decoded = DecodePicture(background_bytes_);
-    // Bytes that are no picture are dropped, so later repaints don't retry.
+    // Bytes that are no picture are not decoded again: neither by later
+    // repaints nor when the same bytes are set again.
     if (decoded && decoded->Complete())
       decoded_background_ = std::move(*decoded);
     else
-      background_bytes_.clear();
+      background_failed_ = true;
   }
+  // Painted into a fresh area that then becomes the background's pixels.
+  std::vector<std::uint8_t> shown(pixels_.size());
+  std::swap(shown, pixels_);
   // Tiles of an opaque picture cover the whole area; the colour shows only
   // without one, or through a picture's transparent pixels.
   const bool covered = decoded_background_ && DrawChannels(*decoded_background_) == 3;
   const Rgb fill = RgbFromColorRef(background_color_);
-  for (std::int32_t yy = area.y; !covered && yy < area.y + area.height; ++yy) {
-    std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(yy) * kWidth + static_cast<std::size_t>(area.x)) * 3;
-    for (std::int32_t xx = 0; xx < area.width; ++xx, p += 3) {
-      p[0] = fill.r;
-      p[1] = fill.g;
-      p[2] = fill.b;
-    }
+  for (std::size_t i = 0; !covered && i < pixels_.size(); i += 3) {
+    pixels_[i] = fill.r;
+    pixels_[i + 1] = fill.g;
+    pixels_[i + 2] = fill.b;
   }
   if (decoded_background_) {
     const DecodedPicture& bg = *decoded_background_;
-    const std::int32_t first_col = area.x / bg.width;
-    const std::int32_t first_row = area.y / bg.height;
-    for (std::int64_t ty = std::int64_t{first_row} * bg.height; ty < area.y + area.height; ty += bg.height)
-      for (std::int64_t tx = std::int64_t{first_col} * bg.width; tx < area.x + area.width; tx += bg.width)
+    for (std::int64_t ty = 0; ty < kHeight; ty += bg.height)
+      for (std::int64_t tx = 0; tx < kWidth; tx += bg.width)
         BlendScaled(bg, static_cast<std::int32_t>(tx), static_cast<std::int32_t>(ty), bg.width, bg.height, true,
-                    area);
+                    kWholeArea);
   }
-  Changed();
+  background_pixels_ = std::move(pixels_);
+  pixels_ = std::move(shown);
 }
 
 }  // namespace canvas

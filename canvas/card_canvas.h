@@ -10,6 +10,7 @@
 
 #include "canvas/color.h"
 #include "canvas/formats/decode_result.h"
+#include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture.h"
 
 namespace canvas {
@@ -29,7 +30,8 @@ class CardCanvas {
   explicit CardCanvas(PictureBytes background = {}, int dpi = 96);
 
   // Keeps a copy of the bytes (empty removes the picture) and repaints the
-  // whole area from it at once: everything drawn before is gone.
+  // whole area from it at once: everything drawn before is gone. The bytes
+  // are decoded once; setting the same bytes again reuses that.
   void SetBackgroundPicture(PictureBytes bytes);
   void SetFontSize(std::int32_t points);
   void SetTextColor(ColorRef color);
@@ -43,7 +45,15 @@ class CardCanvas {
   // Decodes `bytes` and draws the picture as DrawPicture(DecodePicture(bytes))
   // would. A JPEG goes from the decoder into the scaler row by row, so its
   // decoded picture is never held whole; one that fails part-way draws nothing.
+  // A JPEG much larger than the rectangle is shrunk while it decodes (to no
+  // less than twice the rectangle each way), then area-averaged as any other.
   void DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+  // The same for a picture read as it is decoded (a file): a JPEG is never
+  // held whole, whatever its size; any other picture is gathered whole, up to
+  // kMaxHeldFileBytes. Returns why nothing was drawn, or nullptr when drawn.
+  const char* DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height);
+  static constexpr std::size_t kMaxHeldFileBytes = kMaxPictureBytes;
   // Paints the background (picture tiled from the top-left, or the
   // background colour) over the region, wiping what was drawn there.
   void PaintBackground(Region region);
@@ -53,7 +63,9 @@ class CardCanvas {
   int FontPixelHeight() const { return pixel_height_; }
   ColorRef TextColor() const { return text_color_; }
   ColorRef BackgroundColor() const { return background_color_; }
-  bool HasBackgroundPicture() const { return !background_bytes_.empty(); }
+  bool HasBackgroundPicture() const { return !background_bytes_.empty() && !background_failed_; }
+  // How often the background bytes were decoded, for tests.
+  int BackgroundDecodes() const { return background_decodes_; }
 
   // Pixels: kHeight rows of kWidth*3 bytes (red, green, blue), top row first.
   const std::uint8_t* Pixels() const { return pixels_.data(); }
@@ -68,6 +80,9 @@ class CardCanvas {
 
  private:
   void Changed();
+  const char* DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height);
+  void RenderBackground();
   void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y,
                    std::int32_t width, std::int32_t height, bool as_background, Region clip);
   void BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -75,7 +90,11 @@ class CardCanvas {
 
   std::vector<std::uint8_t> pixels_;
   PictureBytes background_bytes_;
+  bool background_failed_ = false;  // the bytes are no picture; kept only to know them again
   std::optional<DecodedPicture> decoded_background_;
+  // The whole area as the background paints it, made once per background.
+  std::vector<std::uint8_t> background_pixels_;
+  int background_decodes_ = 0;
   ColorRef background_color_ = kButtonFaceColor;
   int dpi_;
   int pixel_height_ = 0;  // 0: the font's default

@@ -4,16 +4,59 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ui_font.h"
 
 namespace canvas {
+
+// A rendered glyph as DrawLine puts it down: coverage 0..255 per pixel.
+struct CachedGlyph {
+  bool loaded = false;  // false: the face has no such character; nothing drawn, no advance
+  std::int32_t left = 0, top = 0, width = 0, rows = 0;
+  std::int64_t advance = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+// Every card draws the same few characters again: each is rendered once per
+// height. Past this many the cache starts afresh, so odd texts cannot grow it.
+constexpr std::size_t kMaxCachedGlyphs = 4096;
 
 struct FontFace::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   int current_height = -1;
   bool current_is_strike = false;
+  std::unordered_map<std::uint64_t, CachedGlyph> glyphs;
+
+  // The glyph of `ch` at the current height.
+  const CachedGlyph& Glyph(char32_t ch) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(current_height) << 32) | ch;
+    if (const auto found = glyphs.find(key); found != glyphs.end()) return found->second;
+    if (glyphs.size() >= kMaxCachedGlyphs) glyphs.clear();
+    CachedGlyph& glyph = glyphs[key];
+    // Outlines are anti-aliased: monochrome outlines lose thin strokes.
+    const FT_Int32 load_flags = FT_LOAD_RENDER | (current_is_strike ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (FT_Load_Char(face, ch, load_flags) != 0) return glyph;
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    glyph.loaded = true;
+    glyph.left = g->bitmap_left;
+    glyph.top = g->bitmap_top;
+    glyph.advance = (g->advance.x + 32) >> 6;
+    const bool known_mode = bm.pixel_mode == FT_PIXEL_MODE_MONO || bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+    glyph.width = known_mode ? static_cast<std::int32_t>(bm.width) : 0;
+    glyph.rows = known_mode ? static_cast<std::int32_t>(bm.rows) : 0;
+    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows));
+    for (std::int32_t row = 0; row < glyph.rows; ++row) {
+      const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+      std::uint8_t* dst = glyph.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width);
+      for (std::int32_t col = 0; col < glyph.width; ++col)
+        dst[col] = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col >> 3] & (0x80u >> (col & 7))) ? 255 : 0) : src[col];
+    }
+    return glyph;
+  }
 
   // Selects the strike for this height if the face has one, else scales the
   // outlines. Returns false when the face cannot be sized.
@@ -84,31 +127,24 @@ void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t
   std::lock_guard lock(mutex_);
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return;
-  FT_Face face = impl_->face;
+  const FT_Face face = impl_->face;
   const std::int64_t baseline = static_cast<std::int64_t>(y) + ((face->size->metrics.ascender + 63) >> 6);
   std::int64_t pen_x = x;
-  // Outlines are anti-aliased: monochrome outlines lose thin strokes.
-  const FT_Int32 load_flags = FT_LOAD_RENDER | (impl_->current_is_strike ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   for (char32_t ch : text) {
     if (pen_x >= surface.width) break;  // the rest is cut off at the right edge
-    if (FT_Load_Char(face, ch, load_flags) != 0) continue;
-    const FT_GlyphSlot g = face->glyph;
-    const FT_Bitmap& bm = g->bitmap;
-    const std::int64_t left = pen_x + g->bitmap_left;
-    const std::int64_t top = baseline - g->bitmap_top;
-    for (unsigned row = 0; row < bm.rows; ++row) {
+    const CachedGlyph& g = impl_->Glyph(ch);
+    if (!g.loaded) continue;
+    const std::int64_t left = pen_x + g.left;
+    const std::int64_t top = baseline - g.top;
+    for (std::int32_t row = 0; row < g.rows; ++row) {
       const std::int64_t py = top + row;
       if (py < 0 || py >= surface.height) continue;
-      const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+      const std::uint8_t* src = g.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width);
       std::uint8_t* dst_row = surface.pixels + static_cast<std::size_t>(py) * static_cast<std::size_t>(surface.width) * 3;
-      for (unsigned col = 0; col < bm.width; ++col) {
+      for (std::int32_t col = 0; col < g.width; ++col) {
         const std::int64_t px = left + col;
         if (px < 0 || px >= surface.width) continue;
-        unsigned coverage = 0;
-        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-          coverage = (src[col >> 3] & (0x80u >> (col & 7))) ? 255u : 0u;
-        else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-          coverage = src[col];
+        const unsigned coverage = src[col];
         if (coverage == 0) continue;
         std::uint8_t* p = dst_row + static_cast<std::size_t>(px) * 3;
         const unsigned inv = 255u - coverage;
@@ -117,7 +153,7 @@ void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t
         p[2] = static_cast<std::uint8_t>((color.b * coverage + p[2] * inv + 127) / 255);
       }
     }
-    pen_x += (g->advance.x + 32) >> 6;
+    pen_x += g.advance;
   }
 }
 

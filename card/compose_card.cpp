@@ -55,11 +55,13 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
     if (bytes_before > (std::int64_t{1} << 28)) bytes_before = std::int64_t{1} << 28;  // far off the card anyway
   }
 
-  // Regular files only, opened without waiting, within the size cap: a path
-  // box holding a device, a pipe or a folder draws no avatar, at once.
-  const std::optional<platform::Bytes> avatar =
-      platform::ReadRegularFile(inputs.AvatarPath(), platform::kMaxPictureFileBytes);
-  canvas.DrawPictureBytes(avatar ? *avatar : platform::Bytes{}, 5, 5, 78, 128);
+  // Regular files only, opened without waiting: a path box holding a device,
+  // a pipe or a folder draws no avatar, at once. Read as it decodes, so a
+  // large photo is never held whole.
+  const std::unique_ptr<platform::FileReader> avatar = platform::FileReader::Open(inputs.AvatarPath());
+  if (!avatar) return;
+  canvas.DrawPictureFrom([&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); }, 5, 5,
+                         78, 128);
 }
 
 }  // namespace card

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,27 @@ inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{1} << 30;
 // Never blocks on a pipe and never reads an endless device: the one reader
 // for every file the program takes in.
 std::optional<Bytes> ReadRegularFile(const Path& path, std::size_t max_bytes, std::error_code* error = nullptr);
+
+// The same file read front to back in pieces, so that a large picture is
+// decoded as it is read and never held whole: opened as ReadRegularFile
+// opens it (regular files only, never waiting on a pipe), with no size cap,
+// as nothing is held.
+class FileReader {
+ public:
+  static std::unique_ptr<FileReader> Open(const Path& path, std::error_code* error = nullptr);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Up to `size` bytes into `buffer`; 0 at the end of the file or once a
+  // read has failed (the bytes read before it stand).
+  std::size_t Read(std::uint8_t* buffer, std::size_t size);
+
+ private:
+  explicit FileReader(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;
+  bool done_ = false;
+};
 
 // Creates or empties the file and writes all bytes; false on any failure,
 // including a short write or a failed close.

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -36,6 +38,7 @@ class UniqueFd {
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
   bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -105,26 +108,60 @@ Path PathFromUtf8(std::string_view utf8) { return Path(std::string(utf8)); }
 
 std::string Utf8FromPath(const Path& path) { return path.native(); }
 
-std::optional<Bytes> ReadRegularFile(const Path& path, std::size_t max_bytes, std::error_code* error) {
+namespace {
+
+// A regular file opened for reading, and its length; nothing for anything
+// else (a folder, a device, a pipe).
+UniqueFd OpenRegular(const Path& path, struct stat& st, std::error_code* error) {
   if (path.empty()) {
     Fail(error, ENOENT);
-    return std::nullopt;
+    return UniqueFd();
   }
   // O_NONBLOCK: opening a pipe must not wait for a writer.
   UniqueFd fd = Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!fd.Valid()) {
     FailWithErrno(error);
-    return std::nullopt;
+    return fd;
   }
-  struct stat st{};
   if (::fstat(fd.Get(), &st) != 0) {
     FailWithErrno(error);
-    return std::nullopt;
+    return UniqueFd();
   }
   if (!S_ISREG(st.st_mode)) {
     Fail(error, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
-    return std::nullopt;
+    return UniqueFd();
   }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<FileReader> FileReader::Open(const Path& path, std::error_code* error) {
+  struct stat st{};
+  UniqueFd fd = OpenRegular(path, st, error);
+  if (!fd.Valid()) return nullptr;
+  return std::unique_ptr<FileReader>(new FileReader(fd.Release()));
+}
+
+FileReader::~FileReader() { ::close(static_cast<int>(handle_)); }
+
+std::size_t FileReader::Read(std::uint8_t* buffer, std::size_t size) {
+  if (done_ || size == 0) return 0;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(handle_), buffer, std::min<std::size_t>(size, SSIZE_MAX));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      done_ = true;
+      return 0;
+    }
+    return static_cast<std::size_t>(n);
+  }
+}
+
+std::optional<Bytes> ReadRegularFile(const Path& path, std::size_t max_bytes, std::error_code* error) {
+  struct stat st{};
+  UniqueFd fd = OpenRegular(path, st, error);
+  if (!fd.Valid()) return std::nullopt;
   if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
     Fail(error, EFBIG);
     return std::nullopt;

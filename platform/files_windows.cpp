@@ -34,6 +34,7 @@ class UniqueHandle {
   HANDLE Get() const { return handle_; }
   bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   bool Close() { return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+  HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
  private:
   HANDLE handle_;
@@ -115,22 +116,52 @@ std::string Utf8FromPath(const Path& path) {
   return utf8;
 }
 
-std::optional<Bytes> ReadRegularFile(const Path& path, std::size_t max_bytes, std::error_code* error) {
+namespace {
+
+// A regular file opened for reading; nothing for anything else.
+UniqueHandle OpenRegular(const Path& path, std::error_code* error) {
   if (path.empty()) {
     Fail(error, ERROR_FILE_NOT_FOUND);
-    return std::nullopt;
+    return UniqueHandle();
   }
   // Folders cannot be opened this way; devices and pipes are refused below.
   UniqueHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (!file.Valid()) {
     FailWithLastError(error);
-    return std::nullopt;
+    return file;
   }
-  LARGE_INTEGER size{};
   if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
     Fail(error, ERROR_INVALID_FUNCTION);
-    return std::nullopt;
+    return UniqueHandle();
   }
+  return file;
+}
+
+}  // namespace
+
+std::unique_ptr<FileReader> FileReader::Open(const Path& path, std::error_code* error) {
+  UniqueHandle file = OpenRegular(path, error);
+  if (!file.Valid()) return nullptr;
+  return std::unique_ptr<FileReader>(new FileReader(reinterpret_cast<std::intptr_t>(file.Release())));
+}
+
+FileReader::~FileReader() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+std::size_t FileReader::Read(std::uint8_t* buffer, std::size_t size) {
+  if (done_ || size == 0) return 0;
+  DWORD n = 0;
+  const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &n, nullptr) || n == 0) {
+    done_ = true;
+    return 0;
+  }
+  return n;
+}
+
+std::optional<Bytes> ReadRegularFile(const Path& path, std::size_t max_bytes, std::error_code* error) {
+  UniqueHandle file = OpenRegular(path, error);
+  if (!file.Valid()) return std::nullopt;
+  LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.Get(), &size)) {
     FailWithLastError(error);
     return std::nullopt;

@@ -1,8 +1,12 @@
 #include "canvas/formats/jpeg_row_reader.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "canvas/formats/jpeg_errors.h"
+// After jpeglib.h, which jpeg_errors.h includes.
+#include <jerror.h>
 
 namespace canvas {
 namespace {
@@ -11,6 +15,67 @@ namespace {
 // cleanly instead of exhausting the machine. Enough for a progressive
 // four-component picture at the size cap.
 constexpr long kMaxLibjpegMemory = static_cast<long>(kMaxPictureBytes) * 4;
+
+constexpr std::size_t kSourceChunk = std::size_t{1} << 16;
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+// A source that gives `head`, then reads on from a ByteSource. At the end of
+// the data it behaves as libjpeg's own sources do: a warning and an
+// end-of-image marker.
+struct StreamSource {
+  jpeg_source_mgr pub{};  // first, so libjpeg's pointer is this object's
+  ByteSpan head;
+  const ByteSource* more = nullptr;
+  std::unique_ptr<std::uint8_t[]> chunk;  // made at the first read past `head`
+  bool head_given = false;
+  bool ended = false;
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+  if (!src->head_given) {
+    src->head_given = true;
+    if (!src->head.empty()) {
+      src->pub.next_input_byte = src->head.data();
+      src->pub.bytes_in_buffer = src->head.size();
+      return TRUE;
+    }
+  }
+  std::size_t n = 0;
+  if (!src->ended && src->more && *src->more) {
+    if (!src->chunk) src->chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kSourceChunk);
+    n = std::min((*src->more)(src->chunk.get(), kSourceChunk), kSourceChunk);
+  }
+  if (n == 0) {
+    src->ended = true;
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->pub.next_input_byte = kEndOfImage;
+    src->pub.bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+  }
+  src->pub.next_input_byte = src->chunk.get();
+  src->pub.bytes_in_buffer = n;
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long num_bytes) {
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+  while (num_bytes > static_cast<long>(src->pub.bytes_in_buffer)) {
+    num_bytes -= static_cast<long>(src->pub.bytes_in_buffer);
+    FillInputBuffer(cinfo);
+    // Past the end only the end marker is left to read.
+    if (src->ended) return;
+  }
+  if (num_bytes <= 0) return;
+  src->pub.next_input_byte += num_bytes;
+  src->pub.bytes_in_buffer -= static_cast<std::size_t>(num_bytes);
+}
+
+// libjpeg scales by N/8 while it decodes; 8/8 is the natural size.
+constexpr unsigned kScaleDenominator = 8;
 
 }  // namespace
 
@@ -64,6 +129,61 @@ struct JpegRowReader::State {
     reason = "";
     if (components != 3) line.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(components));
     return true;
+  }
+
+  StreamSource stream;
+
+  bool StartShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width, std::int32_t min_height) {
+    reason = "JPEG: header damaged or cut short";
+    if (setjmp(errors.jump)) return false;
+    stream.head = head;
+    stream.more = &more;
+    stream.pub.init_source = InitSource;
+    stream.pub.fill_input_buffer = FillInputBuffer;
+    stream.pub.skip_input_data = SkipInputData;
+    stream.pub.resync_to_restart = jpeg_resync_to_restart;
+    stream.pub.term_source = TermSource;
+    cinfo.src = &stream.pub;
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.arith_code) {
+      reason = "JPEG: arithmetic coding is not supported";
+      return false;
+    }
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxPictureDimension ||
+        cinfo.image_height > kMaxPictureDimension) {
+      reason = "JPEG: picture size zero or too large";
+      return false;
+    }
+    // Only a file that needs all its scans before its first row comes out
+    // holds the whole picture (as coefficients); that one is capped.
+    if (jpeg_has_multiple_scans(&cinfo) && !PictureSizeAllowed(cinfo.image_width, cinfo.image_height, 3)) {
+      reason = "JPEG: progressive or multi-scan picture too large to hold";
+      return false;
+    }
+    cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
+    ChooseScale(static_cast<JDIMENSION>(std::max(min_width, 1)), static_cast<JDIMENSION>(std::max(min_height, 1)));
+    reason = "JPEG: data damaged";
+    jpeg_start_decompress(&cinfo);
+    components = cinfo.output_components;
+    if (components < 1 || components > 4) {
+      reason = "JPEG: unsupported number of colour components";
+      return false;
+    }
+    reason = "";
+    if (components != 3) line.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(components));
+    return true;
+  }
+
+  // The smallest N/8 that still leaves min_width x min_height, when one is
+  // smaller than the picture; otherwise the natural size.
+  void ChooseScale(JDIMENSION min_width, JDIMENSION min_height) {
+    for (unsigned n = 1; n < kScaleDenominator; ++n) {
+      cinfo.scale_num = n;
+      cinfo.scale_denom = kScaleDenominator;
+      jpeg_calc_output_dimensions(&cinfo);
+      if (cinfo.output_width >= min_width && cinfo.output_height >= min_height) return;
+    }
+    cinfo.scale_num = cinfo.scale_denom = 1;
   }
 
   bool ReadRow(std::uint8_t* rgb) {
@@ -127,10 +247,27 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** 
   return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
 }
 
+std::unique_ptr<JpegRowReader> JpegRowReader::OpenShrunk(ByteSpan head, const ByteSource& more,
+                                                         std::int32_t min_width, std::int32_t min_height,
+                                                         const char** reason) {
+  if (head.empty()) {
+    if (reason) *reason = "JPEG: no data";
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  if (!state->StartShrunk(head, more, min_width, min_height)) {
+    if (reason) *reason = state->reason;
+    return nullptr;
+  }
+  return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
+}
+
 JpegRowReader::JpegRowReader(std::unique_ptr<State> state)
     : state_(std::move(state)),
       width_(static_cast<std::int32_t>(state_->cinfo.output_width)),
-      height_(static_cast<std::int32_t>(state_->cinfo.output_height)) {}
+      height_(static_cast<std::int32_t>(state_->cinfo.output_height)),
+      natural_width_(static_cast<std::int32_t>(state_->cinfo.image_width)),
+      natural_height_(static_cast<std::int32_t>(state_->cinfo.image_height)) {}
 
 JpegRowReader::~JpegRowReader() = default;
 

@@ -2,12 +2,18 @@
 // A JPEG decoded one row at a time, top row first, as RGB. Callers that pass
 // rows on (the canvas scaling an avatar) never hold the whole picture;
 // DecodeJpeg fills a picture from it.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "canvas/picture.h"
 
 namespace canvas {
+
+// Hands out the next bytes of a picture that is read as it is decoded (a
+// file): fills up to `size` bytes of `buffer` and says how many; 0 at the end.
+using ByteSource = std::function<std::size_t(std::uint8_t* buffer, std::size_t size)>;
 
 class JpegRowReader {
  public:
@@ -15,12 +21,26 @@ class JpegRowReader {
   // JPEG the card decodes (the same rules as DecodeJpeg), and then, given
   // `reason`, the fixed reason why.
   static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr);
+
+  // For drawing: the bytes are `head`, then whatever `more` hands out (it may
+  // be empty). libjpeg shrinks the picture while decoding (DCT scaling by
+  // N/8) to the smallest size that is still at least min_width x min_height,
+  // or leaves it at its natural size when that is smaller. A picture read in
+  // one pass is never held, so it has no size cap; one whose scans all have
+  // to be held in libjpeg (progressive and multi-scan files) is capped as a
+  // whole picture is, and the reason says so.
+  static std::unique_ptr<JpegRowReader> OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
+                                                   std::int32_t min_height, const char** reason = nullptr);
   ~JpegRowReader();
   JpegRowReader(const JpegRowReader&) = delete;
   JpegRowReader& operator=(const JpegRowReader&) = delete;
 
+  // The size of the rows ReadRow gives.
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
+  // The picture's natural size, before any shrinking.
+  std::int32_t NaturalWidth() const { return natural_width_; }
+  std::int32_t NaturalHeight() const { return natural_height_; }
 
   // Decodes the next row into `rgb` (Width() * 3 bytes). False when libjpeg
   // gives up; then no picture came of the bytes, whatever rows came before.
@@ -34,6 +54,8 @@ class JpegRowReader {
   std::unique_ptr<State> state_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  std::int32_t natural_width_ = 0;
+  std::int32_t natural_height_ = 0;
 };
 
 }  // namespace canvas

@@ -79,6 +79,9 @@ TEST(AreaScaler, MatchesTheDefinitionAtUnevenSizes) {
       {13, 600, 3, 4, 2},  // hundreds of source rows under one target row
       {600, 3, 2, 1, 3},   // a whole row into one pixel
       {9, 6, 3, 9, 6},     // same size
+      {255, 257, 3, 3, 2},  // the largest area whose sums stay exact in floats
+      {256, 256, 4, 5, 3},  // one pixel more: whole numbers again
+      {100, 150, 3, 7, 9},  // an avatar's proportions
   };
   std::uint32_t state = 12345;
   for (const Case& c : cases) {
@@ -89,6 +92,23 @@ TEST(AreaScaler, MatchesTheDefinitionAtUnevenSizes) {
     EXPECT_EQ(canvas::ScaleImage(source, c.w, c.h, c.channels, c.tw, c.th),
               ScaleByDefinition(source, c.w, c.h, c.channels, c.tw, c.th))
         << c.w << "x" << c.h << "x" << c.channels << " to " << c.tw << "x" << c.th;
+  }
+}
+
+TEST(AreaScaler, SaturatedPicturesStayExactOnBothSidesOfTheFloatLimit) {
+  // The largest sums there are: every value 255, or 255 next to 0.
+  for (auto [w, h] : {std::pair{255, 257}, std::pair{257, 255}, std::pair{256, 256}, std::pair{100, 150}}) {
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(w * h * 3));
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = (i / 3) % 7 == 0 ? 0 : 255;
+    for (auto [tw, th] : {std::pair{78, 128}, std::pair{1, 1}, std::pair{3, 2}}) {
+      const auto out = canvas::ScaleImage(source, w, h, 3, tw, th);
+      if (tw * th <= 6) {
+        EXPECT_EQ(out, ScaleByDefinition(source, w, h, 3, tw, th)) << w << "x" << h << " to " << tw << "x" << th;
+      }
+      const std::vector<std::uint8_t> white(static_cast<std::size_t>(w * h * 3), 255);
+      EXPECT_EQ(canvas::ScaleImage(white, w, h, 3, tw, th), std::vector<std::uint8_t>(out.size(), 255))
+          << w << "x" << h << " to " << tw << "x" << th;
+    }
   }
 }
 
