@@ -94,7 +94,8 @@ Bytes SolidBmp(int width, int height, canvas::Rgb color) {
   return Bmp24(width, height, std::vector<canvas::Rgb>(static_cast<std::size_t>(width * height), color));
 }
 
-Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic, int quality) {
+Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic, int quality,
+           bool progressive) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);  // a failure ends the test program, which is right for a fixture
@@ -113,6 +114,7 @@ Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> 
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   cinfo.arith_code = arithmetic ? TRUE : FALSE;
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {

@@ -41,9 +41,9 @@ Bytes SolidBmp(int width, int height, canvas::Rgb color);
 
 // A JPEG encoded with libjpeg's defaults: `components` 1 (grey), 2 (no named
 // colour space), 3 (RGB) or 4 (CMYK), samples packed top row first;
-// arithmetic coding on request.
+// arithmetic coding or progressive scans on request.
 Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic = false,
-           int quality = 90);
+           int quality = 90, bool progressive = false);
 
 // Writes bytes to a fresh file under the test's temp folder and returns its path.
 std::string WriteTempFile(const std::string& name, const Bytes& bytes);
