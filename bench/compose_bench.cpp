@@ -81,11 +81,17 @@ void RegisterComposeBenchmarks() {
   const BenchData& d = Data();
   benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ComposeCard/photo", ComposeCard, d.photo_path)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ComposeCard/photo108", ComposeCard, d.photo108_path)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/background", LibjpegDecode, d.background_jpeg)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/typical", LibjpegDecode, d.typical_jpeg)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/photo", LibjpegDecode, d.photo_jpeg)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo108", LibjpegDecode, d.photo108_jpeg)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

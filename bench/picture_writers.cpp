@@ -45,18 +45,34 @@ void PutLe16(Bytes& out, std::size_t at, unsigned v) {
 }
 }  // namespace
 
+// Photo-like rows, one after another (the noise runs on from row to row).
+class PhotoRows {
+ public:
+  PhotoRows(int width, int height, std::uint32_t seed)
+      : width_(width),
+        noise_(seed),
+        columns_{Wave(width, 1.3, 0.0, 60), Wave(width, 0.7, 1.0, 50), Wave(width, 2.1, 2.0, 40)},
+        rows_{Wave(height, 0.9, 0.5, 50), Wave(height, 1.7, 1.5, 60), Wave(height, 0.4, 2.5, 40)} {}
+
+  void Row(int y, std::uint8_t* rgb) {
+    constexpr int kBase[3] = {140, 110, 90};
+    for (int x = 0; x < width_; ++x)
+      for (int c = 0; c < 3; ++c)
+        *rgb++ = Clamp(kBase[c] + columns_[c][static_cast<std::size_t>(x)] + rows_[c][static_cast<std::size_t>(y)] +
+                       noise_.Next(12));
+  }
+
+ private:
+  int width_;
+  Noise noise_;
+  std::vector<int> columns_[3];
+  std::vector<int> rows_[3];
+};
+
 Bytes PhotoPixels(int width, int height, std::uint32_t seed) {
   Bytes rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-  Noise noise(seed);
-  const std::vector<int> columns[3] = {Wave(width, 1.3, 0.0, 60), Wave(width, 0.7, 1.0, 50), Wave(width, 2.1, 2.0, 40)};
-  const std::vector<int> rows[3] = {Wave(height, 0.9, 0.5, 50), Wave(height, 1.7, 1.5, 60), Wave(height, 0.4, 2.5, 40)};
-  const int base[3] = {140, 110, 90};
-  std::size_t i = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c)
-        rgb[i++] = Clamp(base[c] + columns[c][static_cast<std::size_t>(x)] + rows[c][static_cast<std::size_t>(y)] +
-                         noise.Next(12));
+  PhotoRows rows(width, height, seed);
+  for (int y = 0; y < height; ++y) rows.Row(y, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
   return rgb;
 }
 
@@ -87,6 +103,11 @@ Bytes WriteJpeg(const Bytes& rgb, int width, int height, int quality) {
 }
 
 Bytes WriteBmp24(const Bytes& rgb, int width, int height) { return testing_pictures::Bmp24FromRgb(width, height, rgb); }
+
+Bytes WritePhotoJpeg(int width, int height, std::uint32_t seed, int quality) {
+  PhotoRows rows(width, height, seed);
+  return testing_pictures::JpegFromRows(width, height, quality, [&](int y, std::uint8_t* row) { rows.Row(y, row); });
+}
 
 Bytes WriteGif(const Bytes& indices, int width, int height, const std::array<canvas::Rgb, 256>& palette) {
   Bytes out;

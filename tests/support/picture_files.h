@@ -3,6 +3,7 @@
 // place that writes BMP and JPEG fixtures, so each test shows the fields it
 // feeds in and no two writers drift apart.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ Bytes SolidBmp(int width, int height, canvas::Rgb color);
 // arithmetic coding or progressive scans on request.
 Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic = false,
            int quality = 90, bool progressive = false);
+
+// A baseline RGB JPEG whose rows are handed out one at a time, top row first,
+// so that a picture of a hundred megapixels is never held.
+Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row);
 
 // Writes bytes to a fresh file under the test's temp folder and returns its path.
 std::string WriteTempFile(const std::string& name, const Bytes& bytes);
