@@ -3,24 +3,17 @@
 #include "app/app_texts.h"
 #include "app/gbk_text.h"
 #include "app/run_directory.h"
+#include "app/save_message.h"
 #include "app/window_layout.h"
 #include "card/compose_card.h"
-
-#ifdef SHOWCARD_HAVE_SAVE
-#include "app/save_message.h"
 #include "save/save_card.h"
-#endif
 
 namespace app {
 
 CardSaver DefaultCardSaver() {
-#ifdef SHOWCARD_HAVE_SAVE
   return [](const canvas::CardCanvas& canvas, const platform::Path& run_directory) {
     return SaveMessageFor(save::SaveCard(canvas, run_directory, run_directory));
   };
-#else
-  return {};
-#endif
 }
 
 WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,

@@ -28,7 +28,7 @@ struct SaveMessage {
 // Saves the card the canvas shows into the run directory and says how it went.
 using CardSaver = std::function<SaveMessage(const canvas::CardCanvas& canvas, const platform::Path& run_directory)>;
 
-// save::SaveCard when the program is built with saving; empty otherwise.
+// save::SaveCard, worded for the window.
 CardSaver DefaultCardSaver();
 
 // The card inputs, read afresh from the edit boxes at every call.

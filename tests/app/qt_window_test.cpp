@@ -452,7 +452,6 @@ class QtWindowTest : public QObject {
   }
 
   void altSSavesAndShowsTheOutcome() {
-#ifdef SHOWCARD_HAVE_SAVE
     Make(temp_->path(), app::DefaultCardSaver());
     StartAndSettle();
     Focus(Box::Impression);
@@ -470,9 +469,6 @@ class QtWindowTest : public QObject {
     QVERIFY(recorder_.messages[2].second.endsWith(temp_->path() + "/IMG2.jpg"));
     QVERIFY(QFile::exists(temp_->path() + "/IMG2.jpg"));
     QCOMPARE(QImage(temp_->path() + "/IMG2.jpg").size(), QSize(273, 159));
-#else
-    QSKIP("built without saving");
-#endif
   }
 
   // --- 编辑框_URL composes before the key lands ------------------------------
@@ -633,7 +629,6 @@ class QtWindowTest : public QObject {
   // avatar, the dialog opens there, a chosen file outside GBK is taken, and
   // the save lands in that folder.
   void runFromAFolderNamedOutsideGbk() {
-#ifdef SHOWCARD_HAVE_SAVE
     const QString folder = temp_->path() + QStringLiteral("/Área de Trabalho/价€");
     QVERIFY(QDir().mkpath(folder + "/QQshow"));
     QVERIFY(QFile::copy(kSourceDir + "/QQshow/01.jpg", folder + "/QQshow/01.jpg"));
@@ -658,7 +653,6 @@ class QtWindowTest : public QObject {
     QVERIFY2(recorder_.messages[1].second.endsWith(folder + "/IMG1.jpg"), qPrintable(recorder_.messages[1].second));
     QCOMPARE(QImage(folder + "/IMG1.jpg").size(), QSize(273, 159));
     QVERIFY(!QFile::exists(temp_->path() + QStringLiteral("/Área de Trabalho/IMG1.jpg")));
-#endif
   }
 
   void missingFirstAvatar() {

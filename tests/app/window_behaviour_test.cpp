@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "app/app_texts.h"
-#ifdef SHOWCARD_HAVE_SAVE
 #include "app/save_message.h"
-#endif
 #include "app/window_layout.h"
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
@@ -147,7 +145,7 @@ TEST_F(WindowBehaviourTest, EveryKeyInThePathBoxComposes) {
   EXPECT_EQ(Reads(), 5u * static_cast<std::size_t>(runs));
 }
 
-TEST_F(WindowBehaviourTest, ComposeReadsTheBoxesInTheOrderOfPart1_1) {
+TEST_F(WindowBehaviourTest, ComposeReadsTheBoxesTopToBottom) {
   behaviour_.OnGenerateClicked();
   const std::vector<std::string> reads = {"read Nickname", "read QqNumber", "read Signature", "read Impression",
                                           "read AvatarPath"};
@@ -283,7 +281,7 @@ TEST_F(WindowBehaviourTest, PickerConfirmReplacesThePathAndIsRemembered) {
 }
 
 TEST_F(WindowBehaviourTest, PickerCancelLeavesThePathBoxAsItWas) {
-  // Mended fault: the Part would empty the box or put back an older path.
+  // The box is neither emptied nor given back an older path.
   toolkit_.Text(Box::AvatarPath) = "/opt/showcard/QQshow/01.jpg";
   behaviour_.PickAvatar();
   EXPECT_EQ(toolkit_.Text(Box::AvatarPath), "/opt/showcard/QQshow/01.jpg");
@@ -352,7 +350,6 @@ TEST_F(WindowBehaviourTest, WithoutASaverSaveDoesNothing) {
   EXPECT_TRUE(toolkit_.log.empty());
 }
 
-#ifdef SHOWCARD_HAVE_SAVE
 TEST_F(WindowBehaviourTest, SaveWritesTheNextCardFileAndSaysSo) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("showcard-app-save-" + std::to_string(::getpid()));
@@ -411,7 +408,6 @@ TEST(SaveMessage, WordsEveryOutcome) {
     EXPECT_EQ(message.path, platform::Path(c.path));
   }
 }
-#endif
 
 }  // namespace
 }  // namespace app

@@ -9,14 +9,12 @@
 #include "platform/executable_path.h"
 #include "platform/files.h"
 
-#ifdef SHOWCARD_HAVE_SAVE
 #include "app/save_message.h"
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "save/convert_to_jpeg.h"
 #include "save/save_card.h"
-#endif
 
 namespace {
 
@@ -215,7 +213,6 @@ TEST(WindowsRunDirectory, ADriveAloneMeansItsRoot) {
   SetCurrentDirectoryW(before);
 }
 
-#ifdef SHOWCARD_HAVE_SAVE
 using WindowsSaving = TempFolder;
 
 TEST_F(WindowsSaving, UpperCaseCardFileTakesItsNumber) {
@@ -249,6 +246,5 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
   EXPECT_FALSE(jpeg == platform::ReadRegularFile(platform::Path(folder.native() + L"\\IMG1.jpg"), 1 << 20))
       << "the avatar was drawn";
 }
-#endif
 
 }  // namespace
