@@ -4,18 +4,12 @@
 #include <string>
 #include <type_traits>
 
-#include "canvas/take_snapshot.h"
-
-#ifdef SHOWCARD_HAVE_SAVE
 #include "app/save_message.h"
+#include "canvas/take_snapshot.h"
 #include "save/save_card_as.h"
-#endif
 
 namespace app {
 namespace {
-
-constexpr int kCtrl = 1;
-constexpr int kShift = 2;
 
 struct KindEntry {
   CardFileKind kind;
@@ -44,22 +38,11 @@ std::string LowerExtension(const platform::Path& path) {
   return out;
 }
 
-#ifdef SHOWCARD_HAVE_SAVE
 save::CardFileType SaveType(CardFileKind kind) {
   return kind == CardFileKind::Png ? save::CardFileType::Png : save::CardFileType::Jpeg;
 }
-#endif
 
 }  // namespace
-
-CardShortcut CardShortcutFor(int key_code, int modifiers) {
-  if (modifiers == (kCtrl | kShift)) {
-    if (key_code == 'C') return CardShortcut::CopyPicture;
-    if (key_code == 'S') return CardShortcut::SaveAs;
-  }
-  if (key_code == kKeyContextMenu && modifiers == 0) return CardShortcut::CanvasMenu;
-  return CardShortcut::None;
-}
 
 SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type) {
   const std::string extension = LowerExtension(chosen_path);
@@ -87,16 +70,6 @@ void CardActions::ShowMenu(int x, int y) {
   if (*chosen == 1) Run(CanvasCommand::SaveAs);
 }
 
-bool CardActions::RunShortcut(int key_code, int modifiers) {
-  switch (CardShortcutFor(key_code, modifiers)) {
-    case CardShortcut::None: return false;
-    case CardShortcut::CopyPicture: CopyPicture(); return true;
-    case CardShortcut::SaveAs: SaveAs(); return true;
-    case CardShortcut::CanvasMenu: ShowMenu(kKeyboardMenuX, kKeyboardMenuY); return true;
-  }
-  return false;
-}
-
 void CardActions::Run(CanvasCommand command) {
   switch (command) {
     case CanvasCommand::CopyPicture: CopyPicture(); break;
@@ -108,9 +81,7 @@ void CardActions::CopyPicture() {
   ClipboardPicture picture;
   // The card as shown: the same snapshot Save takes.
   picture.bmp_file = canvas::TakeSnapshot(canvas_, 0, 0);
-#ifdef SHOWCARD_HAVE_SAVE
   if (auto png = save::EncodeCardFile(picture.bmp_file, save::CardFileType::Png)) picture.png = std::move(*png);
-#endif
   if (picture.bmp_file.empty() || picture.png.empty() || !toolkit_.PutPictureOnClipboard(picture))
     toolkit_.ShowMessage(kCopyFailedCaption, kCopyFailedText);
 }
@@ -127,11 +98,9 @@ void CardActions::SaveAs() {
   const std::optional<SaveDialogAnswer> answer = toolkit_.ChooseSaveFile(SaveAsRequest());
   if (!answer || answer->path.empty()) return;  // cancelled: nothing written, nothing said
   const SaveAsTarget target = ResolveSaveAsTarget(answer->path, answer->chosen_type);
-#ifdef SHOWCARD_HAVE_SAVE
   // Told as Save's outcome is: "保存成功" naming the file, or "保存失败".
   const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, SaveType(target.kind)));
   toolkit_.ShowPathMessage(message.caption, message.text, message.path);
-#endif
 }
 
 void CardActions::Drop(const std::vector<DroppedItem>& items) {

@@ -32,15 +32,6 @@ enum class CardFileKind { Jpeg, Png };
 // The menu's entries, in the order of CanvasMenuItems().
 enum class CanvasCommand { CopyPicture, SaveAs };
 
-// What the window does with a key before anything else sees it.
-enum class CardShortcut { None, CopyPicture, SaveAs, CanvasMenu };
-
-// Ctrl+Shift+C copies, Ctrl+Shift+S saves as, the context-menu key (alone)
-// opens the canvas menu. `modifiers`: Ctrl 1, Shift 2, Alt 4; key codes are
-// the platform's virtual key codes.
-CardShortcut CardShortcutFor(int key_code, int modifiers);
-inline constexpr int kKeyContextMenu = 0x5D;
-
 // The file and its kind for what the user confirmed: a typed ".jpg",
 // ".jpeg" or ".png" (any letter case) decides the kind; otherwise the
 // chosen type does, and its extension is added to the name.
@@ -65,8 +56,6 @@ class CardActions {
 
   // Right button or the context-menu key: the menu, then the chosen command.
   void ShowMenu(int x, int y);
-  // Runs a key's command; false when the key is none of them.
-  bool RunShortcut(int key_code, int modifiers);
 
   void CopyPicture();
   void SaveAs();

@@ -23,6 +23,11 @@ enum class Box {
   AvatarPath,  // 编辑框_URL
 };
 
+// The controls of the main window that take the focus: the two push buttons
+// and the five edit boxes.
+enum class Control { Generate, Save, Nickname, QqNumber, Signature, Impression, AvatarPath };
+inline constexpr std::size_t kControlCount = 7;
+
 // One file type of the file-open dialog: its description and name patterns.
 struct FileType {
   std::string description;            // GBK
@@ -86,6 +91,13 @@ class Toolkit {
   // Selects `length` bytes from byte `start` of the box's text (both on
   // character boundaries); the caret stands at the selection's end, in view.
   virtual void SelectBytes(Box box, std::size_t start, std::size_t length) = 0;
+
+  // Whether the control can take the focus or a click now (shown and enabled).
+  virtual bool ControlUsable(Control control) = 0;
+  // Gives the control the focus as Tab (`forward`) or Shift+Tab does.
+  virtual void TabTo(Control control, bool forward) = 0;
+  // Closes the window, which ends the program.
+  virtual void CloseWindow() = 0;
 
   // A message box with one OK button and no icon, owned by no window; returns
   // once it is dismissed. `text` may hold CR LF line breaks.

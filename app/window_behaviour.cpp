@@ -33,6 +33,35 @@ void WindowBehaviour::OnGenerateClicked() { ComposeCard(); }
 
 void WindowBehaviour::OnSaveClicked() { SaveCard(); }
 
+bool WindowBehaviour::OnWindowKey(std::optional<Control> focused, int key_code, int modifiers) {
+  const ControlUsable usable = [this](Control control) { return toolkit_.ControlUsable(control); };
+  const WindowKey decided = DecideWindowKey(focused, key_code, modifiers, usable);
+  switch (decided.action) {
+    case Action::None: return false;
+    case Action::Swallow: return true;
+    case Action::FocusNext: MoveFocus(focused, true); return true;
+    case Action::FocusPrevious: MoveFocus(focused, false); return true;
+    case Action::CloseWindow: toolkit_.CloseWindow(); return true;
+    case Action::ClickButton:
+      // The button's clicked event, as a click raises it; the focus stays.
+      if (decided.button == Control::Generate) OnGenerateClicked();
+      if (decided.button == Control::Save) OnSaveClicked();
+      return true;
+    case Action::CopyPicture: actions_.CopyPicture(); return true;
+    case Action::SaveAs: actions_.SaveAs(); return true;
+    case Action::CanvasMenu: actions_.ShowMenu(kKeyboardMenuX, kKeyboardMenuY); return true;
+  }
+  return false;
+}
+
+void WindowBehaviour::MoveFocus(std::optional<Control> focused, bool forward) {
+  const std::optional<Control> next =
+      NextInTabOrder(focused, forward, [this](Control control) { return toolkit_.ControlUsable(control); });
+  if (!next) return;
+  toolkit_.TabTo(*next, forward);
+  if (const std::optional<Box> box = BoxOf(*next)) toolkit_.SelectBytes(*box, 0, toolkit_.BoxText(*box).size());
+}
+
 void WindowBehaviour::OnKeyDown(Box box, int key_code, int /*modifiers*/) {
   switch (box) {
     case Box::Nickname:

@@ -10,6 +10,7 @@
 
 #include "app/card_actions.h"
 #include "app/toolkit.h"
+#include "app/window_keys.h"
 #include "canvas/card_canvas.h"
 #include "card/card_inputs.h"
 #include "platform/files.h"
@@ -63,15 +64,17 @@ class WindowBehaviour {
   void OnCreated();                // 窗口 created, not yet shown: RunStartUp
   void OnGenerateClicked();        // 生成: ComposeCard
   void OnSaveClicked();            // 保存: SaveCard
+  // Key down anywhere in the window, before any control sees the key: the
+  // window's own keyboard handling (app/window_keys.h). `focused` is the
+  // control with the focus, if any; `modifiers` are kCtrl, kShift and kAlt.
+  // True when the key is used up: the control must not get it.
+  bool OnWindowKey(std::optional<Control> focused, int key_code, int modifiers);
   // Key down in an edit box, after the window's own keyboard handling and
-  // before the box sees the key. `modifiers`: Ctrl 1, Shift 2, Alt 4.
+  // before the box sees the key; `key_code` as HandlerKeyCode gives it.
   void OnKeyDown(Box box, int key_code, int modifiers);
   void OnAvatarPathLeftButtonUp();  // 编辑框_URL: PickAvatar
   // Right button released on 画板, at (x, y) of its drawing area: its menu.
   void OnCanvasContextMenu(int x, int y) { actions_.ShowMenu(x, y); }
-  // A key, before the window's other keyboard handling: true when it was
-  // one of the card's shortcuts and has been carried out.
-  bool OnCardShortcut(int key_code, int modifiers) { return actions_.RunShortcut(key_code, modifiers); }
   // Something dropped anywhere on the window.
   void OnDropped(const std::vector<DroppedItem>& items) { actions_.Drop(items); }
 
@@ -82,6 +85,9 @@ class WindowBehaviour {
   void SaveCard();
   void PickAvatar();
   void FocusAndSelect(Box box);
+  // Tab or Shift+Tab from `focused`; an edit box reached shows its whole
+  // text selected, as in the system's dialogs.
+  void MoveFocus(std::optional<Control> focused, bool forward);
 
   const platform::Path& RunDirectory() const { return run_directory_; }
   platform::Path FirstAvatarPath() const;

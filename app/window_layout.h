@@ -38,6 +38,7 @@ struct BoxSpec {
 };
 
 struct ButtonSpec {
+  Control control;
   Rect rect;
   const std::string* text;  // with the "&" mnemonic
 };
@@ -62,20 +63,17 @@ inline const std::array<BoxSpec, 5> kBoxes{{
     {Box::AvatarPath, {331, 116, 157, 24}, &kEmptyText, 0, false},
 }};
 
-inline const ButtonSpec kGenerateButton{{294, 144, 90, 24}, &kGenerateText};  // 生成
-inline const ButtonSpec kSaveButton{{402, 144, 90, 24}, &kSaveText};          // 保存
+inline const ButtonSpec kGenerateButton{Control::Generate, {294, 144, 90, 24}, &kGenerateText};  // 生成
+inline const ButtonSpec kSaveButton{Control::Save, {402, 144, 90, 24}, &kSaveText};              // 保存
+inline const std::array<const ButtonSpec*, 2> kButtons{&kGenerateButton, &kSaveButton};
 
 // The tab order, wrapping at both ends: 生成, 保存, then the five boxes.
-enum class Control { Generate, Save, Nickname, QqNumber, Signature, Impression, AvatarPath };
-inline constexpr std::array<Control, 7> kTabOrder{Control::Generate,  Control::Save,
+inline constexpr std::array<Control, kControlCount> kTabOrder{Control::Generate,  Control::Save,
                                                   Control::Nickname,  Control::QqNumber,
                                                   Control::Signature, Control::Impression,
                                                   Control::AvatarPath};
 
 // The character filter of 编辑框_QQ for one typed character (code >= 32).
 inline constexpr bool QqFilterAccepts(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'-'; }
-
-// The key code the handlers compare with.
-inline constexpr int kKeyEnter = 13;
 
 }  // namespace app

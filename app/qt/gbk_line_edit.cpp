@@ -2,62 +2,42 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
-#include "app/window_layout.h"
+#include "app/box_text.h"
+#include "app/gbk_text.h"
+#include "app/qt/key_codes.h"
+#include "app/window_keys.h"
 #include "platform/gbk.h"
 
 namespace app::qt {
 namespace {
 
-// GBK bytes of one code point.
-std::size_t CodePointBytes(char32_t cp) {
-  if (cp < 0x80) return 1;
-  const QString one = QString::fromUcs4(&cp, 1);
-  return platform::GbkLength(one.toUtf8().toStdString());
+std::string ToGbk(const QString& text) { return platform::GbkFromUtf8(text.toUtf8().toStdString()); }
+
+std::u16string_view Units(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// Calls f(position, length_in_utf16, code_point) for each code point.
-template <typename F>
-void ForEachCodePoint(const QString& text, F&& f) {
-  for (int i = 0; i < text.size();) {
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      if (!f(i, 2, QChar::surrogateToUcs4(c, text.at(i + 1)))) return;
-      i += 2;
-    } else {
-      if (!f(i, 1, static_cast<char32_t>(c.unicode()))) return;
-      i += 1;
-    }
-  }
+// The first `characters` GBK characters of `text`, as a position in it.
+int PositionOfCharacters(const QString& text, std::size_t characters) {
+  return static_cast<int>(Utf16Units(Units(text), characters));
+}
+
+bool HasLineBreak(const QString& text) {
+  return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
 }  // namespace
 
-std::size_t GbkBytes(const QString& text) {
-  std::size_t bytes = 0;
-  ForEachCodePoint(text, [&](int, int, char32_t cp) {
-    bytes += CodePointBytes(cp);
-    return true;
-  });
-  return bytes;
-}
-
 int PositionForGbkOffset(const QString& text, std::size_t gbk_bytes) {
-  std::size_t bytes = 0;
-  int position = 0;
-  ForEachCodePoint(text, [&](int i, int length, char32_t cp) {
-    const std::size_t width = CodePointBytes(cp);
-    if (bytes + width > gbk_bytes) return false;
-    bytes += width;
-    position = i + length;
-    return true;
-  });
-  return position;
+  const std::string gbk = ToGbk(text);
+  const std::size_t whole = WholeCharacterBytes(gbk, 0, gbk_bytes);
+  return PositionOfCharacters(text, GbkCharacterCount(std::string_view(gbk).substr(0, whole)));
 }
 
-QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
-  const std::size_t bytes = GbkBytes(input);
-  if (bytes <= limit_ || bytes <= GbkBytes(previous_)) {
+QValidator::State SingleLineValidator::validate(QString& input, int& pos) const {
+  if (!HasLineBreak(input) && (limit_ == 0 || ToGbk(input).size() <= limit_)) {
     previous_ = input;
     return Acceptable;
   }
@@ -75,45 +55,34 @@ QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
   if (common > 0 && new_head.at(common - 1).isHighSurrogate()) --common;
   const QString kept_head = new_head.left(common);
   const QString inserted = new_head.mid(common);
-  const std::size_t used = GbkBytes(kept_head) + GbkBytes(tail);
-  if (used >= limit_) return Invalid;
-  const QString fitting = inserted.left(PositionForGbkOffset(inserted, limit_ - used));
-  if (fitting.isEmpty()) return Invalid;
+  if (inserted.isEmpty()) {  // only deleted
+    previous_ = input;
+    return Acceptable;
+  }
+  const KeptInsertion kept = FitInsertion(ToGbk(inserted), ToGbk(kept_head).size() + ToGbk(tail).size(), limit_);
+  if (kept.refused) return Invalid;
+  const QString fitting = inserted.left(PositionOfCharacters(inserted, kept.characters));
   input = kept_head + fitting + tail;
   pos = static_cast<int>(kept_head.size() + fitting.size());
   previous_ = input;
   return Acceptable;
 }
 
-GbkLineEdit::GbkLineEdit(QWidget* parent) : QLineEdit(parent) {}
-
-void GbkLineEdit::SetByteLimit(std::size_t bytes) {
-  byte_limit_ = bytes;
-  if (validator_) {
-    setValidator(nullptr);
-    delete validator_;
-    validator_ = nullptr;
-  }
-  if (bytes > 0) {
-    validator_ = new ByteLimitValidator(bytes, this);
-    validator_->Reset(text());
-    setValidator(validator_);
-  }
+GbkLineEdit::GbkLineEdit(const BoxSpec& spec, QWidget* parent) : QLineEdit(parent), spec_(spec) {
+  validator_ = new SingleLineValidator(static_cast<std::size_t>(std::max(spec.byte_limit, 0)), this);
+  validator_->Reset(text());
+  setValidator(validator_);
 }
 
-std::string GbkLineEdit::GbkText() const { return platform::GbkFromUtf8(text().toUtf8().toStdString()); }
+std::string GbkLineEdit::GbkText() const { return ToGbk(text()); }
 
 void GbkLineEdit::SetGbkText(std::string_view gbk) {
   const QString text = QString::fromStdString(platform::Utf8FromGbk(gbk));
-  if (validator_) {
-    // The limit binds the user's input only, so take the validator off meanwhile.
-    setValidator(nullptr);
-    setText(text);
-    validator_->Reset(text);
-    setValidator(validator_);
-  } else {
-    setText(text);
-  }
+  // The rules bind the user's input only, so take the validator off meanwhile.
+  setValidator(nullptr);
+  setText(text);
+  validator_->Reset(text);
+  setValidator(validator_);
   setCursorPosition(0);  // like a new text in a Windows edit box: caret at the start
 }
 
@@ -124,27 +93,40 @@ void GbkLineEdit::SelectGbkBytes(std::size_t start, std::size_t length) {
   setSelection(from, to - from);
 }
 
+QString GbkLineEdit::Filtered(const QString& typed) const {
+  QString kept;
+  const std::u16string_view units = Units(typed);
+  for (std::size_t i = 0; i < units.size();) {
+    const std::size_t length = Utf16Units(units.substr(i), 1);
+    const QString one = typed.mid(static_cast<int>(i), static_cast<int>(length));
+    if (AcceptsTypedCharacter(spec_, one.toUcs4().value(0))) kept += one;
+    i += length;
+  }
+  return kept;
+}
+
 void GbkLineEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127;
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  if (printable && (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) {
-    // Alt with a character types nothing (the window looked for a mnemonic).
-    event->accept();
+  const int modifiers = ModifierState(*event);
+  if (printable && !KeyTypesCharacter(modifiers)) {
+    // Alt with a character types nothing (the window looked for a mnemonic);
+    // Ctrl with one is the box's own shortcut (Ctrl+V).
+    if (modifiers & kAlt) {
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
     return;
   }
-  if (printable && digits_only_ && !(mods & Qt::ControlModifier)) {
-    QString kept;
-    ForEachCodePoint(typed, [&](int i, int length, char32_t cp) {
-      if (cp < 32 || QqFilterAccepts(cp)) kept += typed.mid(i, length);
-      return true;
-    });
+  if (printable) {
+    const QString kept = Filtered(typed);
     if (kept.isEmpty()) {
       event->accept();  // dropped without a message
       return;
     }
     if (kept != typed) {
-      QKeyEvent filtered(event->type(), event->key(), mods, kept, event->isAutoRepeat(),
+      QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
                          static_cast<quint16>(event->count()));
       QLineEdit::keyPressEvent(&filtered);
       event->setAccepted(filtered.isAccepted());
@@ -155,13 +137,9 @@ void GbkLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void GbkLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (digits_only_ && !event->commitString().isEmpty()) {
-    const QString typed = event->commitString();
-    QString kept;
-    ForEachCodePoint(typed, [&](int i, int length, char32_t cp) {
-      if (QqFilterAccepts(cp)) kept += typed.mid(i, length);
-      return true;
-    });
+  const QString committed = event->commitString();
+  const QString kept = Filtered(committed);
+  if (kept != committed) {
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);

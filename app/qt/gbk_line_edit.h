@@ -1,31 +1,29 @@
 #pragma once
 // A single-line edit box that holds Unicode inside Qt and speaks GBK to the
-// program: a byte limit counted in GBK bytes (typed input past it is refused,
-// pasted input is cut to what fits) and the QQ box's typed-character filter.
+// program. What it lets in is decided in app/box_text.h: one line, within a
+// byte limit counted in GBK bytes, and the QQ box's typed-character filter.
 #include <QLineEdit>
 #include <QValidator>
 #include <string>
 #include <string_view>
 
+#include "app/window_layout.h"
+
 namespace app::qt {
 
-// GBK bytes of a Unicode text (a Chinese character counts 2; a character
-// that GBK cannot hold counts as the one "?" it becomes).
-std::size_t GbkBytes(const QString& text);
-
-// The position in `text` at which its first `gbk_bytes` bytes end (rounded
-// down to a whole character).
+// The position in `text` at which its first `gbk_bytes` GBK bytes end
+// (rounded down to a whole character).
 int PositionForGbkOffset(const QString& text, std::size_t gbk_bytes);
 
-class GbkLineEdit;
-
-// Keeps a box's text within its byte limit: of an insertion that does not
-// fit, only the leading whole characters that fit are kept.
-class ByteLimitValidator final : public QValidator {
+// Applies FitInsertion to every change the user makes: of an insertion, only
+// the text before its first line break and, of that, the leading whole
+// characters that fit the byte limit go in; one of which nothing goes in
+// changes nothing. Deleting is always allowed.
+class SingleLineValidator final : public QValidator {
  public:
-  ByteLimitValidator(std::size_t limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+  SingleLineValidator(std::size_t byte_limit, QObject* parent) : QValidator(parent), limit_(byte_limit) {}
   State validate(QString& input, int& pos) const override;
-  // The text the box holds now (set by the program, which the limit does not bind).
+  // The text the box holds now (set by the program, which the rules do not bind).
   void Reset(const QString& text) const { previous_ = text; }
 
  private:
@@ -35,13 +33,8 @@ class ByteLimitValidator final : public QValidator {
 
 class GbkLineEdit final : public QLineEdit {
  public:
-  explicit GbkLineEdit(QWidget* parent = nullptr);
-
-  // 0: no limit.
-  void SetByteLimit(std::size_t bytes);
-  std::size_t ByteLimit() const { return byte_limit_; }
-  // Typed characters (code 32 and above) limited to "0".."9" and "-".
-  void SetDigitsOnly(bool on) { digits_only_ = on; }
+  // A box as the layout describes it: its byte limit and filter.
+  explicit GbkLineEdit(const BoxSpec& spec, QWidget* parent = nullptr);
 
   std::string GbkText() const;
   // Replaces the whole text, whatever the limit (as setting a box's text does).
@@ -54,9 +47,11 @@ class GbkLineEdit final : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
-  std::size_t byte_limit_ = 0;
-  bool digits_only_ = false;
-  ByteLimitValidator* validator_ = nullptr;
+  // The typed characters of `typed` the box takes.
+  QString Filtered(const QString& typed) const;
+
+  const BoxSpec& spec_;
+  SingleLineValidator* validator_ = nullptr;
 };
 
 }  // namespace app::qt

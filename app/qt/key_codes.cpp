@@ -2,12 +2,15 @@
 
 #include <QKeyEvent>
 
+#include "app/window_keys.h"
+
 namespace app::qt {
 
 int VirtualKeyCode(const QKeyEvent& event) {
   const int key = event.key();
+  const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);  // keypad digits too
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return (keypad ? kKeyNumpad0 : '0') + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Return:
@@ -34,8 +37,8 @@ int VirtualKeyCode(const QKeyEvent& event) {
     case Qt::Key_Delete: return 46;
     case Qt::Key_Meta: return 91;
     case Qt::Key_Menu: return 93;
-    case Qt::Key_Asterisk: return (event.modifiers() & Qt::KeypadModifier) ? 106 : 0xBB;
-    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? 107 : 0xBB;
+    case Qt::Key_Asterisk: return keypad ? kKeyNumpadMultiply : 0xBB;
+    case Qt::Key_Plus: return keypad ? kKeyNumpadAdd : 0xBB;
     case Qt::Key_NumLock: return 144;
     case Qt::Key_ScrollLock: return 145;
     case Qt::Key_Semicolon:
@@ -43,12 +46,12 @@ int VirtualKeyCode(const QKeyEvent& event) {
     case Qt::Key_Equal: return 0xBB;
     case Qt::Key_Comma:
     case Qt::Key_Less: return 0xBC;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return 0xBD;
-    case Qt::Key_Period:
-    case Qt::Key_Greater: return 0xBE;
-    case Qt::Key_Slash:
-    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_Minus: return keypad ? kKeyNumpadSubtract : kKeyMinus;
+    case Qt::Key_Underscore: return kKeyMinus;
+    case Qt::Key_Period: return keypad ? kKeyNumpadDecimal : kKeyPeriod;
+    case Qt::Key_Greater: return kKeyPeriod;
+    case Qt::Key_Slash: return keypad ? kKeyNumpadDivide : kKeySlash;
+    case Qt::Key_Question: return kKeySlash;
     case Qt::Key_QuoteLeft:
     case Qt::Key_AsciiTilde: return 0xC0;
     case Qt::Key_BracketLeft:
@@ -66,9 +69,10 @@ int VirtualKeyCode(const QKeyEvent& event) {
 int ModifierState(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   int state = 0;
-  if (mods & Qt::ControlModifier) state |= 1;
-  if (mods & Qt::ShiftModifier) state |= 2;
-  if (mods & Qt::AltModifier) state |= 4;
+  if (mods & Qt::ControlModifier) state |= kCtrl;
+  if (mods & Qt::ShiftModifier) state |= kShift;
+  if (mods & Qt::AltModifier) state |= kAlt;
+  if (event.key() == Qt::Key_Backtab) state |= kShift;  // Qt's name for Shift+Tab
   return state;
 }
 

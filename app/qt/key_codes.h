@@ -1,7 +1,7 @@
 #pragma once
-// Qt key events in the window's own terms: the platform's virtual key code
-// (keypad digits, minus, full stop and slash as their main-keyboard keys;
-// Enter, main or keypad, 13) and the modifier state (Ctrl 1, Shift 2, Alt 4).
+// Qt key events in the window's own terms (app/window_keys.h): the platform's
+// virtual key code (the keypad's keys as the keypad's; Enter, main or keypad,
+// kKeyEnter) and the modifier bits.
 class QKeyEvent;
 
 namespace app::qt {

@@ -54,13 +54,11 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
   static const char* const kBoxNames[] = {"编辑框_昵称", "编辑框_QQ", "编辑框_签名", "编辑框_印象", "编辑框_URL"};
   for (const BoxSpec& entry : kBoxes) {
     const auto index = static_cast<std::size_t>(entry.box);
-    auto* box = new GbkLineEdit(this);
+    auto* box = new GbkLineEdit(entry, this);
     box->setObjectName(kBoxNames[index]);
     box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     box->setFrame(true);
     box->setContextMenuPolicy(Qt::DefaultContextMenu);
-    box->SetByteLimit(static_cast<std::size_t>(entry.byte_limit));
-    box->SetDigitsOnly(entry.digits_only);
     box->SetGbkText(*entry.initial_text);
     box->setCursorPosition(0);  // caret at the start, nothing selected
     box->setFocusPolicy(Qt::StrongFocus);
@@ -68,6 +66,7 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
     box->setAcceptDrops(false);
     box->installEventFilter(this);
     boxes_[index] = box;
+    controls_[static_cast<std::size_t>(ControlOf(entry.box))] = box;
   }
 
   auto make_button = [this](const ButtonSpec& entry, const char* name) {
@@ -85,6 +84,8 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
   };
   generate_ = make_button(kGenerateButton, "生成");
   save_ = make_button(kSaveButton, "保存");
+  controls_[static_cast<std::size_t>(Control::Generate)] = generate_;
+  controls_[static_cast<std::size_t>(Control::Save)] = save_;
   connect(generate_, &QPushButton::clicked, this, [this] {
     if (behaviour_) behaviour_->OnGenerateClicked();
   });
@@ -102,18 +103,13 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
   installEventFilter(this);  // keys while no control has the focus
 }
 
-QWidget* MainWindow::ControlWidget(Control control) const {
-  switch (control) {
-    case Control::Generate: return generate_;
-    case Control::Save: return save_;
-    case Control::Nickname: return BoxWidget(Box::Nickname);
-    case Control::QqNumber: return BoxWidget(Box::QqNumber);
-    case Control::Signature: return BoxWidget(Box::Signature);
-    case Control::Impression: return BoxWidget(Box::Impression);
-    case Control::AvatarPath: return BoxWidget(Box::AvatarPath);
-  }
-  return nullptr;
+std::optional<Control> MainWindow::ControlOfWidget(const QObject* widget) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i] == widget) return static_cast<Control>(i);
+  return std::nullopt;
 }
+
+std::optional<Control> MainWindow::FocusedControl() const { return ControlOfWidget(focusWidget()); }
 
 void MainWindow::CentreOnScreen() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -123,31 +119,29 @@ void MainWindow::CentreOnScreen() {
   move(area.x() + (area.width() - kOuterWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2);
 }
 
-int MainWindow::BoxIndex(const QObject* watched) const {
-  for (std::size_t i = 0; i < boxes_.size(); ++i)
-    if (boxes_[i] == watched) return static_cast<int>(i);
-  return -1;
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     // A key the window gets itself reaches it only when no control took it
     // first; the controls' own keys were filtered on the way in.
     if (watched == this && focusWidget() && focusWidget() != this) return false;
+    if (!behaviour_) return false;
+    const int key_code = VirtualKeyCode(*key);
+    const int modifiers = ModifierState(*key);
     // 1. The window's own keyboard handling.
-    if (HandleWindowKey(*key)) return true;
-    // 2. The key-down event of the control with the focus.
-    const int index = BoxIndex(watched);
-    if (index >= 0 && behaviour_)
-      behaviour_->OnKeyDown(static_cast<Box>(index), VirtualKeyCode(*key), ModifierState(*key));
+    if (behaviour_->OnWindowKey(FocusedControl(), key_code, modifiers)) return true;
+    // 2. The key-down event of the box with the focus.
+    const std::optional<Control> control = ControlOfWidget(watched);
+    if (const std::optional<Box> box = control ? BoxOf(*control) : std::nullopt)
+      behaviour_->OnKeyDown(*box, HandlerKeyCode(key_code), modifiers);
     // 3. The key reaches the control.
     return false;
   }
   // The context-menu key opened the canvas's menu as the key went down.
-  if (event->type() == QEvent::ContextMenu && BoxIndex(watched) >= 0 &&
-      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
-    return true;
+  if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    const std::optional<Control> control = ControlOfWidget(watched);
+    if (control && BoxOf(*control)) return true;
+  }
   if (event->type() == QEvent::MouseButtonRelease && watched == BoxWidget(Box::AvatarPath)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     // Raised before the box handles the release, which it gets once the
@@ -156,67 +150,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   return QWidget::eventFilter(watched, event);
-}
-
-bool MainWindow::HandleWindowKey(const QKeyEvent& event) {
-  // The card's own shortcuts come first.
-  if (behaviour_ && behaviour_->OnCardShortcut(VirtualKeyCode(event), ModifierState(event))) return true;
-  const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-  const int key = event.key();
-  if (key == Qt::Key_Tab && mods == Qt::NoModifier) {
-    MoveFocus(true);
-    return true;
-  }
-  if ((key == Qt::Key_Backtab && (mods == Qt::ShiftModifier || mods == Qt::NoModifier)) ||
-      (key == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
-    MoveFocus(false);
-    return true;
-  }
-  if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-    close();
-    return true;
-  }
-  if ((mods & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) return ClickMnemonic(key);
-  return false;  // Enter and every other key go on
-}
-
-void MainWindow::MoveFocus(bool forward) {
-  const int count = static_cast<int>(kTabOrder.size());
-  int current = -1;
-  for (int i = 0; i < count; ++i)
-    if (ControlWidget(kTabOrder[static_cast<std::size_t>(i)]) == focusWidget()) current = i;
-  int index = current;
-  for (int step = 0; step < count; ++step) {
-    if (index < 0)
-      index = forward ? 0 : count - 1;
-    else
-      index = (index + (forward ? 1 : count - 1)) % count;
-    QWidget* widget = ControlWidget(kTabOrder[static_cast<std::size_t>(index)]);
-    if (widget->isVisible() && widget->isEnabled()) {
-      widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return;
-    }
-  }
-}
-
-bool MainWindow::ClickMnemonic(int qt_key) {
-  const QChar letter(QLatin1Char(static_cast<char>('A' + (qt_key - Qt::Key_A))));
-  for (QPushButton* button : {generate_, save_}) {
-    if (!button->isVisible() || !button->isEnabled()) continue;
-    const QString text = button->text();
-    for (int i = 0; i + 1 < text.size(); ++i) {
-      if (text.at(i) != QLatin1Char('&')) continue;
-      if (text.at(i + 1) == QLatin1Char('&')) {  // "&&" is a plain "&"
-        ++i;
-        continue;
-      }
-      if (text.at(i + 1).toUpper() == letter) {
-        button->click();
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 namespace {

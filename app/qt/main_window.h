@@ -1,11 +1,12 @@
 #pragma once
-// 窗口 in Qt Widgets: the controls at their places, the window's
-// own keyboard handling (Tab, Shift+Tab, Esc, Alt mnemonics) ahead of the
-// boxes' key-down handlers, and the events forwarded to WindowBehaviour.
+// 窗口 in Qt Widgets: the controls at their places, and every event
+// forwarded to WindowBehaviour, key presses first to its own keyboard
+// handling (app/window_keys.h), then to the boxes' key-down handlers.
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "app/qt/canvas_view.h"
 #include "app/qt/gbk_line_edit.h"
@@ -27,7 +28,9 @@ class MainWindow final : public QWidget {
   QPushButton* SaveButton() const { return save_; }
   CanvasView* Canvas() const { return canvas_view_; }
   QLabel* Label(std::size_t index) const { return labels_[index]; }
-  QWidget* ControlWidget(Control control) const;
+  QWidget* ControlWidget(Control control) const { return controls_[static_cast<std::size_t>(control)]; }
+  // The control with the focus, if any.
+  std::optional<Control> FocusedControl() const;
 
   // Centres the window on its screen by its nominal outer size.
   void CentreOnScreen();
@@ -40,11 +43,7 @@ class MainWindow final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Step 1 of a key-down: true when the window consumed the key.
-  bool HandleWindowKey(const QKeyEvent& event);
-  void MoveFocus(bool forward);
-  bool ClickMnemonic(int qt_key);
-  int BoxIndex(const QObject* watched) const;
+  std::optional<Control> ControlOfWidget(const QObject* widget) const;
 
   WindowBehaviour* behaviour_ = nullptr;
   CanvasView* canvas_view_ = nullptr;
@@ -52,6 +51,7 @@ class MainWindow final : public QWidget {
   std::array<GbkLineEdit*, 5> boxes_{};
   QPushButton* generate_ = nullptr;
   QPushButton* save_ = nullptr;
+  std::array<QWidget*, kControlCount> controls_{};
 };
 
 }  // namespace app::qt

@@ -202,6 +202,17 @@ void QtToolkit::SelectBytes(Box box, std::size_t start, std::size_t length) {
   window_.BoxWidget(box)->SelectGbkBytes(start, length);
 }
 
+bool QtToolkit::ControlUsable(Control control) {
+  const QWidget* widget = window_.ControlWidget(control);
+  return widget->isVisible() && widget->isEnabled();
+}
+
+void QtToolkit::TabTo(Control control, bool forward) {
+  window_.ControlWidget(control)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void QtToolkit::CloseWindow() { window_.close(); }
+
 void QtToolkit::ShowMessage(std::string_view caption, std::string_view text) {
   if (!services_.show_message) return;
   QString shown = FromGbk(text);

@@ -3,13 +3,16 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/app_texts.h"
+#include "app/box_text.h"
 #include "app/win32/byte_limit.h"
 #include "app/win32/card_transfer.h"
 #include "app/win32/dialog_font.h"
 #include "app/win32/key_codes.h"
+#include "app/window_keys.h"
 #include "platform/gbk_windows.h"
 
 namespace app::win32 {
@@ -85,7 +88,10 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
     SendMessageW(box, EM_SETSEL, 0, 0);  // caret at the start, nothing selected
     SetWindowSubclass(box, &MainWindow::BoxProc, index, reinterpret_cast<DWORD_PTR>(this));
     boxes_[index] = box;
+    controls_[static_cast<std::size_t>(ControlOf(entry.box))] = box;
   }
+  controls_[static_cast<std::size_t>(Control::Generate)] = generate_;
+  controls_[static_cast<std::size_t>(Control::Save)] = save_;
   for (std::size_t i = 0; i < kLabels.size(); ++i)
     labels_[i] = with_font(Child(hwnd_, L"STATIC", Wide(*kLabels[i].text),
                                  SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kLabels[i].rect));
@@ -152,17 +158,11 @@ int MainWindow::RunEventLoop() {
   return static_cast<int>(message.wParam);
 }
 
-HWND MainWindow::ControlHandle(Control control) const {
-  switch (control) {
-    case Control::Generate: return generate_;
-    case Control::Save: return save_;
-    case Control::Nickname: return BoxHandle(Box::Nickname);
-    case Control::QqNumber: return BoxHandle(Box::QqNumber);
-    case Control::Signature: return BoxHandle(Box::Signature);
-    case Control::Impression: return BoxHandle(Box::Impression);
-    case Control::AvatarPath: return BoxHandle(Box::AvatarPath);
-  }
-  return nullptr;
+std::optional<Control> MainWindow::FocusedControl() const {
+  const HWND focused = GetFocus();
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i] == focused) return static_cast<Control>(i);
+  return std::nullopt;
 }
 
 bool MainWindow::HandleWindowKey(const MSG& message) {
@@ -173,66 +173,13 @@ bool MainWindow::HandleWindowKey(const MSG& message) {
   }
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
-  const int modifiers = CurrentModifierState();
+  if (!behaviour_) return false;
   const auto key = static_cast<int>(message.wParam);
-  // The card's own shortcuts come first.
-  if (behaviour_ && behaviour_->OnCardShortcut(key, modifiers)) {
-    // The context-menu key's release would open the box's own menu.
-    if (key == VK_APPS) swallow_apps_up_ = true;
-    return true;
-  }
-  if (key == VK_TAB && (modifiers == 0 || modifiers == 2)) {
-    MoveFocus(modifiers == 0);
-    return true;
-  }
-  if (key == VK_ESCAPE && modifiers == 0) {
-    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-    return true;
-  }
-  if ((modifiers & 4) && key >= 'A' && key <= 'Z') return ClickMnemonic(static_cast<wchar_t>(key));
-  return false;  // Enter and every other key go on
-}
-
-void MainWindow::MoveFocus(bool forward) {
-  const int count = static_cast<int>(kTabOrder.size());
-  const HWND focused = GetFocus();
-  int index = -1;
-  for (int i = 0; i < count; ++i)
-    if (ControlHandle(kTabOrder[static_cast<std::size_t>(i)]) == focused) index = i;
-  for (int step = 0; step < count; ++step) {
-    index = index < 0 ? (forward ? 0 : count - 1) : (index + (forward ? 1 : count - 1)) % count;
-    HWND control = ControlHandle(kTabOrder[static_cast<std::size_t>(index)]);
-    if (IsWindowVisible(control) && IsWindowEnabled(control)) {
-      FocusControl(control);
-      // As the system's dialogs do, an edit box reached by Tab shows its
-      // whole text selected.
-      for (HWND box : boxes_)
-        if (box == control) SendMessageW(box, EM_SETSEL, 0, -1);
-      return;
-    }
-  }
-}
-
-bool MainWindow::ClickMnemonic(wchar_t letter) {
-  for (HWND button : {generate_, save_}) {
-    if (!IsWindowVisible(button) || !IsWindowEnabled(button)) continue;
-    const std::wstring text = WindowText(button);
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-      if (text[i] != L'&') continue;
-      if (text[i + 1] == L'&') {  // "&&" is a plain "&"
-        ++i;
-        continue;
-      }
-      if (static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(
-              CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(text[i + 1]))))) == letter) {
-        // The clicked event, as a click would raise it; the focus stays.
-        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(button));
-        return true;
-      }
-    }
-  }
-  return false;
+  // Virtual key codes are the window's key codes.
+  if (!behaviour_->OnWindowKey(FocusedControl(), key, CurrentModifierState())) return false;
+  // The context-menu key's release would open the box's own menu.
+  if (key == VK_APPS) swallow_apps_up_ = true;
+  return true;
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -330,11 +277,8 @@ LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, L
       if (wparam >= 32 && !AcceptTypedCharacter(box, hwnd, static_cast<wchar_t>(wparam))) return 0;
       break;
     case WM_PASTE:
-      if (kBoxes[static_cast<std::size_t>(box)].byte_limit > 0) {
-        PasteWithinLimit(box, hwnd);
-        return 0;
-      }
-      break;
+      Paste(box, hwnd);
+      return 0;
     case WM_NCPAINT:
       if (themed_frames_) {
         PaintFrame(hwnd);
@@ -350,7 +294,7 @@ LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, L
 bool MainWindow::AcceptTypedCharacter(Box box, HWND hwnd, wchar_t c) {
   const BoxSpec& entry = kBoxes[static_cast<std::size_t>(box)];
   // Only typed characters are filtered; pasted text is not.
-  if (entry.digits_only && !QqFilterAccepts(c)) return false;
+  if (!AcceptsTypedCharacter(entry, c)) return false;
   if (entry.byte_limit <= 0) return true;
   DWORD start = 0, end = 0;
   SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -358,7 +302,7 @@ bool MainWindow::AcceptTypedCharacter(Box box, HWND hwnd, wchar_t c) {
                        static_cast<std::size_t>(entry.byte_limit));
 }
 
-void MainWindow::PasteWithinLimit(Box box, HWND hwnd) {
+void MainWindow::Paste(Box box, HWND hwnd) {
   std::wstring pasted;
   if (!OpenClipboard(hwnd)) return;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
@@ -368,18 +312,12 @@ void MainWindow::PasteWithinLimit(Box box, HWND hwnd) {
     }
   }
   CloseClipboard();
-  // A one-line box takes the text up to its first line break.
-  pasted = pasted.substr(0, pasted.find_first_of(L"\r\n"));
   DWORD start = 0, end = 0;
   SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const std::wstring current = WindowText(hwnd);
-  const std::size_t limit = static_cast<std::size_t>(kBoxes[static_cast<std::size_t>(box)].byte_limit);
-  const std::wstring kept = current.substr(0, start) + current.substr(std::min<std::size_t>(end, current.size()));
-  const std::size_t kept_bytes = platform::GbkFromWide(kept).size();
-  const std::size_t room = kept_bytes < limit ? limit - kept_bytes : 0;
-  // Pasted text is cut to what fits.
-  const std::wstring fitting = pasted.substr(0, FittingUnits(pasted, room));
-  SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting.c_str()));
+  const auto limit = static_cast<std::size_t>(std::max(kBoxes[static_cast<std::size_t>(box)].byte_limit, 0));
+  const std::optional<std::wstring> fitting = FittingInsertion(WindowText(hwnd), start, end, pasted, limit);
+  if (!fitting) return;  // none of it goes in: the box stays as it is
+  SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting->c_str()));
 }
 
 void MainWindow::PaintFrame(HWND hwnd) {

@@ -1,14 +1,15 @@
 #pragma once
 // 窗口 with real Win32 controls: the canvas view, five labels, five edit boxes
-// and two push buttons, laid out as app/window_layout.h says. It does the
-// window's own keyboard handling (Tab, Shift+Tab, Esc, Alt mnemonics) before
-// a key reaches a control, and forwards the controls' events to the behaviour.
+// and two push buttons, laid out as app/window_layout.h says. Every key-down
+// goes to the behaviour's own keyboard handling (app/window_keys.h) before it
+// reaches a control, and the controls' events are forwarded to the behaviour.
 #include <windows.h>
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/toolkit.h"
 #include "app/win32/canvas_view.h"
@@ -30,6 +31,9 @@ class MainWindow {
   HWND Handle() const { return hwnd_; }
   HWND BoxHandle(Box box) const { return boxes_[static_cast<std::size_t>(box)]; }
   HWND CanvasHandle() const { return canvas_view_->Handle(); }
+  HWND ControlHandle(Control control) const { return controls_[static_cast<std::size_t>(control)]; }
+  // The control with the focus, if any.
+  std::optional<Control> FocusedControl() const;
 
   // Centred on the screen by its outer size; then shown and activated, the
   // focus going back to the control that had it while the window was hidden.
@@ -55,11 +59,8 @@ class MainWindow {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   bool AcceptTypedCharacter(Box box, HWND hwnd, wchar_t c);
-  void PasteWithinLimit(Box box, HWND hwnd);
+  void Paste(Box box, HWND hwnd);
   void PaintFrame(HWND hwnd);
-  HWND ControlHandle(Control control) const;
-  void MoveFocus(bool forward);
-  bool ClickMnemonic(wchar_t letter);
   void RunCall(UINT_PTR id);
 
   canvas::CardCanvas& canvas_;
@@ -73,6 +74,7 @@ class MainWindow {
   std::array<HWND, 5> labels_{};
   HWND generate_ = nullptr;
   HWND save_ = nullptr;
+  std::array<HWND, kControlCount> controls_{};
   HWND focus_ = nullptr;  // the control that has, or is to get, the focus
   std::map<UINT_PTR, std::function<void()>> calls_;
   UINT_PTR next_call_id_ = 1;

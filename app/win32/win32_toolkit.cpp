@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/gbk_text.h"
 #include "app/win32/card_transfer.h"
 #include "platform/gbk_windows.h"
 
@@ -19,9 +20,10 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-// The UTF-16 position of a GBK byte offset on a character boundary.
-std::size_t UnitsBefore(const std::string& gbk, std::size_t bytes) {
-  return platform::WideFromGbk(std::string_view(gbk).substr(0, std::min(bytes, gbk.size()))).size();
+// The UTF-16 position in `text` of a GBK byte offset of its GBK form `gbk`,
+// rounded down to a whole character.
+std::size_t UnitsBefore(std::wstring_view text, std::string_view gbk, std::size_t bytes) {
+  return app::Utf16Units(text, app::GbkCharacterCount(gbk.substr(0, app::WholeCharacterBytes(gbk, 0, bytes))));
 }
 
 }  // namespace
@@ -64,13 +66,23 @@ void Win32Toolkit::SetBoxPath(Box box, const std::filesystem::path& path) {
 void Win32Toolkit::Focus(Box box) { window_.FocusControl(window_.BoxHandle(box)); }
 
 void Win32Toolkit::SelectBytes(Box box, std::size_t start, std::size_t length) {
-  const std::string text = BoxText(box);
-  const auto from = static_cast<WPARAM>(UnitsBefore(text, start));
-  const auto to = static_cast<LPARAM>(UnitsBefore(text, start + length));
   HWND hwnd = window_.BoxHandle(box);
+  const std::wstring text = WindowText(hwnd);
+  const std::string gbk = platform::GbkFromWide(text);
+  const auto from = static_cast<WPARAM>(UnitsBefore(text, gbk, start));
+  const auto to = static_cast<LPARAM>(UnitsBefore(text, gbk, start + length));
   SendMessageW(hwnd, EM_SETSEL, from, to);  // the caret stands at the end
   SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
 }
+
+bool Win32Toolkit::ControlUsable(Control control) {
+  const HWND hwnd = window_.ControlHandle(control);
+  return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
+void Win32Toolkit::TabTo(Control control, bool /*forward*/) { window_.FocusControl(window_.ControlHandle(control)); }
+
+void Win32Toolkit::CloseWindow() { SendMessageW(window_.Handle(), WM_CLOSE, 0, 0); }
 
 void Win32Toolkit::ShowMessage(std::string_view caption, std::string_view text) {
   ShowWideMessage(Wide(caption), Wide(text));

@@ -17,6 +17,9 @@ class Win32Toolkit final : public Toolkit {
   void SetBoxPath(Box box, const std::filesystem::path& path) override;
   void Focus(Box box) override;
   void SelectBytes(Box box, std::size_t start, std::size_t length) override;
+  bool ControlUsable(Control control) override;
+  void TabTo(Control control, bool forward) override;
+  void CloseWindow() override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   void ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) override;
   std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request) override;

@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeToolkit;
 
-constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
 const std::string kSavedCaption = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";   // 保存成功
 const std::string kFailedCaption = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 保存失败
 
@@ -56,27 +55,30 @@ class CardActionsTest : public ::testing::Test {
 
 // --- Keys -------------------------------------------------------------------
 
+// The card's keys are rows of the window's key table (app/window_keys.h).
 TEST(CardShortcuts, KeysAndTheirModifiers) {
   struct Case {
     int key, modifiers;
-    CardShortcut expected;
+    Action expected;
   };
   const Case cases[] = {
-      {'C', kCtrl | kShift, CardShortcut::CopyPicture},
-      {'S', kCtrl | kShift, CardShortcut::SaveAs},
-      {kKeyContextMenu, 0, CardShortcut::CanvasMenu},
+      {'C', kCtrl | kShift, Action::CopyPicture},
+      {'S', kCtrl | kShift, Action::SaveAs},
+      {kKeyContextMenu, 0, Action::CanvasMenu},
       // Ctrl+C and Ctrl+S stay the boxes' own; other modifiers make other keys.
-      {'C', kCtrl, CardShortcut::None},
-      {'S', kCtrl, CardShortcut::None},
-      {'C', kShift, CardShortcut::None},
-      {'C', kCtrl | kShift | kAlt, CardShortcut::None},
-      {'S', kAlt, CardShortcut::None},  // Alt+S is the Save button's mnemonic
-      {'A', kCtrl | kShift, CardShortcut::None},
-      {kKeyContextMenu, kShift, CardShortcut::None},
-      {13, 0, CardShortcut::None},
+      {'C', kCtrl, Action::None},
+      {'S', kCtrl, Action::None},
+      {'C', kShift, Action::None},
+      {'C', kCtrl | kShift | kAlt, Action::None},
+      {'S', kAlt, Action::ClickButton},  // Alt+S is the Save button's mnemonic
+      {'A', kCtrl | kShift, Action::None},
+      {kKeyContextMenu, kShift, Action::None},
+      {13, 0, Action::None},
   };
+  const auto usable = [](Control) { return true; };
   for (const Case& c : cases)
-    EXPECT_EQ(CardShortcutFor(c.key, c.modifiers), c.expected) << c.key << " " << c.modifiers;
+    EXPECT_EQ(DecideWindowKey(Control::Nickname, c.key, c.modifiers, usable).action, c.expected)
+        << c.key << " " << c.modifiers;
 }
 
 // --- The menu ---------------------------------------------------------------
@@ -102,9 +104,9 @@ TEST_F(CardActionsTest, EachMenuItemAndShortcutRunsItsCommand) {
   const Case cases[] = {
       {"menu, first item", [&] { toolkit_.menu_answers.push_back(0); behaviour_.OnCanvasContextMenu(1, 1); }, 1, 0},
       {"menu, second item", [&] { toolkit_.menu_answers.push_back(1); behaviour_.OnCanvasContextMenu(1, 1); }, 0, 1},
-      {"Ctrl+Shift+C", [&] { EXPECT_TRUE(behaviour_.OnCardShortcut('C', kCtrl | kShift)); }, 1, 0},
-      {"Ctrl+Shift+S", [&] { EXPECT_TRUE(behaviour_.OnCardShortcut('S', kCtrl | kShift)); }, 0, 1},
-      {"Ctrl+C", [&] { EXPECT_FALSE(behaviour_.OnCardShortcut('C', kCtrl)); }, 0, 0},
+      {"Ctrl+Shift+C", [&] { EXPECT_TRUE(behaviour_.OnWindowKey(Control::Nickname, 'C', kCtrl | kShift)); }, 1, 0},
+      {"Ctrl+Shift+S", [&] { EXPECT_TRUE(behaviour_.OnWindowKey(Control::Nickname, 'S', kCtrl | kShift)); }, 0, 1},
+      {"Ctrl+C", [&] { EXPECT_FALSE(behaviour_.OnWindowKey(Control::Nickname, 'C', kCtrl)); }, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +120,7 @@ TEST_F(CardActionsTest, EachMenuItemAndShortcutRunsItsCommand) {
 
 TEST_F(CardActionsTest, ContextMenuKeyOpensTheMenuNearTheCanvasCorner) {
   toolkit_.menu_answers.push_back(0);
-  EXPECT_TRUE(behaviour_.OnCardShortcut(kKeyContextMenu, 0));
+  EXPECT_TRUE(behaviour_.OnWindowKey(Control::Nickname, kKeyContextMenu, 0));
   ASSERT_EQ(toolkit_.menu_points.size(), 1u);
   EXPECT_EQ(toolkit_.menu_points[0], std::make_pair(kKeyboardMenuX, kKeyboardMenuY));
   EXPECT_EQ(toolkit_.clipboard.size(), 1u);
@@ -194,7 +196,6 @@ TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
 }
 
-#ifdef SHOWCARD_HAVE_SAVE
 TEST_F(CardActionsTest, SaveAsWritesSavesJpegOrAPng) {
   toolkit_.save_answers.push_back(SaveDialogAnswer{dir_ / "mine", 0});
   toolkit_.save_answers.push_back(SaveDialogAnswer{dir_ / "mine", 1});
@@ -220,7 +221,6 @@ TEST_F(CardActionsTest, SaveAsFailureIsShownLikeSaves) {
   EXPECT_EQ(toolkit_.messages[0].first, kFailedCaption);
   EXPECT_TRUE(toolkit_.messages[0].second.ends_with((dir_ / "missing" / "card.png").string()));
 }
-#endif
 
 // --- Drop ---------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/toolkit.h"
+#include "app/window_keys.h"
 #include "platform/files.h"
 
 namespace app::testing {
@@ -23,6 +24,19 @@ inline const char* BoxName(Box box) {
   return "?";
 }
 
+inline const char* ControlName(Control control) {
+  switch (control) {
+    case Control::Generate: return "Generate";
+    case Control::Save: return "Save";
+    case Control::Nickname: return "Nickname";
+    case Control::QqNumber: return "QqNumber";
+    case Control::Signature: return "Signature";
+    case Control::Impression: return "Impression";
+    case Control::AvatarPath: return "AvatarPath";
+  }
+  return "?";
+}
+
 struct PendingCall {
   int milliseconds;
   std::function<void()> call;
@@ -32,6 +46,9 @@ class FakeToolkit final : public Toolkit {
  public:
   std::array<std::string, 5> texts;
   std::optional<Box> focus;
+  std::optional<Control> focused_control;  // a box or a push button
+  std::array<bool, kControlCount> usable{true, true, true, true, true, true, true};
+  bool closed = false;
   struct Selection {
     std::size_t start = 0, length = 0;
   };
@@ -81,11 +98,22 @@ class FakeToolkit final : public Toolkit {
   void Focus(Box box) override {
     log.push_back(std::string("focus ") + BoxName(box));
     focus = box;
+    focused_control = ControlOf(box);
   }
   void SelectBytes(Box box, std::size_t start, std::size_t length) override {
     log.push_back(std::string("select ") + BoxName(box) + " " + std::to_string(start) + " " +
                   std::to_string(length));
     SelectionOf(box) = {start, length};
+  }
+  bool ControlUsable(Control control) override { return usable[static_cast<std::size_t>(control)]; }
+  void TabTo(Control control, bool forward) override {
+    log.push_back(std::string(forward ? "tab to " : "back tab to ") + ControlName(control));
+    focused_control = control;
+    focus = BoxOf(control);
+  }
+  void CloseWindow() override {
+    log.push_back("close");
+    closed = true;
   }
   void ShowMessage(std::string_view caption, std::string_view text) override {
     log.push_back("message " + std::string(caption));

@@ -345,6 +345,101 @@ class QtWindowTest : public QObject {
     QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghijk"));
   }
 
+  void pasteKeepsTheTextBeforeTheFirstLineBreak() {
+    Make();
+    StartAndSettle();
+    struct Case {
+      Box box;
+      QString before;
+      QString pasted;
+      QString after;
+    };
+    const Case cases[] = {
+        {Box::Signature, "", "abc\r\ndef", "abc"},
+        {Box::Signature, "x", "abc\ndef", "xabc"},
+        {Box::Impression, "x", "abc\rdef", "xabc"},
+        {Box::Nickname, "", "KW\r\n1234567890", "KW"},
+        {Box::QqNumber, "1", "23\n45", "123"},
+        {Box::Signature, "x", "\r\nabc", "x"},
+    };
+    for (const Case& c : cases) {
+      Focus(c.box);
+      B(c.box)->setText(c.before);
+      B(c.box)->end(false);
+      QGuiApplication::clipboard()->setText(c.pasted);
+      Key(Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(B(c.box)->text(), c.after);
+    }
+  }
+
+  void aPasteOfWhichNothingGoesInChangesNothing() {
+    Make();
+    StartAndSettle();
+    Focus(Box::Nickname);
+    B(Box::Nickname)->setText(QStringLiteral("abcdefghijkl"));  // 12 bytes
+    B(Box::Nickname)->setSelection(11, 1);
+    // A line break first, or a character that needs two bytes where one is free.
+    for (const QString& pasted : {QStringLiteral("\r\nz"), QStringLiteral("中文")}) {
+      QGuiApplication::clipboard()->setText(pasted);
+      Key(Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghijkl"));
+      QCOMPARE(B(Box::Nickname)->selectedText(), QStringLiteral("l"));
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("mn"));  // over the selection, "m" fits
+    Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghijkm"));
+  }
+
+  void euroSignIsOneByteAtTheLimit() {
+    Make();
+    StartAndSettle();
+    Focus(Box::Nickname);
+    B(Box::Nickname)->setText(QStringLiteral("abcdefghijk"));  // 11 bytes
+    B(Box::Nickname)->end(false);
+    Type(QStringLiteral("€"));  // the twelfth byte
+    QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghijk€"));
+    Type(QStringLiteral("a"));
+    QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghijk€"));
+    QCOMPARE(B(Box::Nickname)->GbkText(), std::string("abcdefghijk\x80"));
+
+    B(Box::Nickname)->setText(QStringLiteral("abcdefghij"));  // 10 bytes
+    B(Box::Nickname)->end(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("€中"));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghij€"));
+    B(Box::Nickname)->setText(QStringLiteral("abcdefghi"));  // 9 bytes
+    B(Box::Nickname)->end(false);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghi€中"));
+
+    // Enter selects the first 200 bytes of the next box: "€" and 99 "中".
+    QString impression = QStringLiteral("€");
+    for (int i = 0; i < 125; ++i) impression += QStringLiteral("中");
+    B(Box::Impression)->setText(impression);
+    Focus(Box::Signature);
+    Key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), B(Box::Impression));
+    QCOMPARE(B(Box::Impression)->selectedText(), impression.left(100));
+  }
+
+  void qqFilterAppliesWithCtrlAltToo() {
+    Make();
+    StartAndSettle();
+    const auto ctrl_alt = Qt::ControlModifier | Qt::AltModifier;
+    Focus(Box::Signature);  // AltGr types in an ordinary box
+    B(Box::Signature)->clear();
+    QTest::sendKeyEvent(QTest::Click, Handle(), Qt::Key_Period, QStringLiteral("."), ctrl_alt);
+    QCOMPARE(B(Box::Signature)->text(), QStringLiteral("."));
+    Focus(Box::QqNumber);
+    B(Box::QqNumber)->clear();
+    QTest::sendKeyEvent(QTest::Click, Handle(), Qt::Key_Period, QStringLiteral("."), ctrl_alt);
+    QTest::sendKeyEvent(QTest::Click, Handle(), Qt::Key_Q, QStringLiteral("q"), ctrl_alt);
+    QCOMPARE(B(Box::QqNumber)->text(), QString());
+    QTest::sendKeyEvent(QTest::Click, Handle(), Qt::Key_5, QStringLiteral("5"), ctrl_alt);
+    QTest::sendKeyEvent(QTest::Click, Handle(), Qt::Key_Minus, QStringLiteral("-"), ctrl_alt);
+    QCOMPARE(B(Box::QqNumber)->text(), QStringLiteral("5-"));
+  }
+
   void qqFilter() {
     Make();
     StartAndSettle();
@@ -409,6 +504,20 @@ class QtWindowTest : public QObject {
     Focus(Box::Nickname);
     Key(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), W().SaveButton());
+  }
+
+  void arrowKeysOnAButtonDoNothing() {
+    Make();
+    StartAndSettle();
+    for (QPushButton* button : {W().GenerateButton(), W().SaveButton()}) {
+      button->setFocus(Qt::OtherFocusReason);
+      QTRY_COMPARE(QApplication::focusWidget(), button);
+      for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        Key(key);
+        QCOMPARE(QApplication::focusWidget(), button);
+      }
+    }
+    QCOMPARE(recorder_.messages.size(), 1);  // the credit box only: nothing was clicked
   }
 
   void escClosesTheWindowFromAnyBox() {

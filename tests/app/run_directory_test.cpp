@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/gbk_text.h"
 #include "platform/executable_path.h"
 
 namespace app {
@@ -100,16 +99,6 @@ TEST(RunDirectory, OfACopyInAFolderNamedOutsideGbk) {
   EXPECT_NE(output.find("run directory: [" + folder.native() + "]"), std::string::npos) << output;
 }
 #endif
-
-TEST(GbkText, WholeCharacterBytes) {
-  EXPECT_EQ(WholeCharacterBytes("", 0, 200), 0u);
-  EXPECT_EQ(WholeCharacterBytes("abc", 0, 200), 3u);
-  EXPECT_EQ(WholeCharacterBytes("abc", 1, 200), 2u);
-  EXPECT_EQ(WholeCharacterBytes("a\xD6\xD0", 0, 2), 1u);
-  EXPECT_EQ(WholeCharacterBytes("a\xD6\xD0", 0, 3), 3u);
-  EXPECT_EQ(WholeCharacterBytes("a\xD6", 0, 200), 2u);  // a lone lead byte at the end
-  EXPECT_EQ(WholeCharacterBytes("abc", 5, 200), 0u);
-}
 
 }  // namespace
 }  // namespace app

@@ -85,6 +85,27 @@ TEST_F(WindowBehaviourTest, FocusAndSelectKeepsWholeCharacters) {
   EXPECT_EQ(toolkit_.SelectionOf(Box::Signature).length, 199u);
 }
 
+TEST_F(WindowBehaviourTest, FocusAndSelectStepsOverEuroSignsAsSingleBytes) {
+  std::string chinese;
+  for (int i = 0; i < 125; ++i) chinese += "\xD6\xD0";  // 中
+  struct Case {
+    std::string text;
+    std::size_t selected;
+  };
+  const Case cases[] = {
+      {"\x80" + chinese, 199},                       // €, then 99 中; the 100th would end at 201
+      {std::string(199, 'a') + "\x80x", 200},        // the euro sign is byte 200
+      {std::string(198, 'a') + "\x80\xD6\xD0", 199},  // 中 would end at byte 201
+      {std::string(198, 'a') + "\xD6\xD0\x80", 200},
+      {std::string(200, '\x80'), 200},
+  };
+  for (const Case& c : cases) {
+    toolkit_.Text(Box::Signature) = c.text;
+    behaviour_.FocusAndSelect(Box::Signature);
+    EXPECT_EQ(toolkit_.SelectionOf(Box::Signature).length, c.selected) << c.text.size();
+  }
+}
+
 TEST_F(WindowBehaviourTest, FocusAndSelectOfAnEmptyBox) {
   toolkit_.Text(Box::AvatarPath).clear();
   behaviour_.FocusAndSelect(Box::AvatarPath);
@@ -110,9 +131,9 @@ TEST_F(WindowBehaviourTest, EnterWalksDownTheForm) {
 }
 
 TEST_F(WindowBehaviourTest, EnterWithModifiersCountsAsEnter) {
-  behaviour_.OnKeyDown(Box::Nickname, kKeyEnter, 2 /*Shift*/);
+  behaviour_.OnKeyDown(Box::Nickname, kKeyEnter, kShift);
   EXPECT_EQ(toolkit_.focus, Box::QqNumber);
-  behaviour_.OnKeyDown(Box::QqNumber, kKeyEnter, 1 /*Ctrl*/);
+  behaviour_.OnKeyDown(Box::QqNumber, kKeyEnter, kCtrl);
   EXPECT_EQ(toolkit_.focus, Box::Signature);
 }
 
@@ -174,6 +195,78 @@ TEST_F(WindowBehaviourTest, LeftButtonUpInThePathBoxPicks) {
   behaviour_.OnAvatarPathLeftButtonUp();
   EXPECT_EQ(toolkit_.requests.size(), 1u);
   EXPECT_FALSE(Composed());
+}
+
+// --- The window's own keys -------------------------------------------------
+
+TEST_F(WindowBehaviourTest, TabWalksTheRingAndSelectsTheTextOfEachBox) {
+  const std::vector<std::string> forward = {
+      "tab to Save", "tab to Nickname", "read Nickname", "select Nickname 0 4",
+      "tab to QqNumber", "read QqNumber", "select QqNumber 0 9"};
+  std::optional<Control> focused = Control::Generate;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(behaviour_.OnWindowKey(focused, kKeyTab, 0));
+    focused = toolkit_.focused_control;
+  }
+  EXPECT_EQ(toolkit_.log, forward);
+  EXPECT_EQ(toolkit_.focus, Box::QqNumber);
+
+  toolkit_.log.clear();
+  EXPECT_TRUE(behaviour_.OnWindowKey(Control::Nickname, kKeyTab, kShift));
+  EXPECT_EQ(toolkit_.log, std::vector<std::string>{"back tab to Save"});
+  EXPECT_TRUE(behaviour_.OnWindowKey(Control::Generate, kKeyTab, kShift));
+  EXPECT_EQ(toolkit_.focused_control, Control::AvatarPath);
+  EXPECT_FALSE(Composed());  // Tab out of the path box composes nothing
+  EXPECT_TRUE(behaviour_.OnWindowKey(Control::AvatarPath, kKeyTab, 0));
+  EXPECT_EQ(toolkit_.focused_control, Control::Generate);
+  EXPECT_FALSE(Composed());
+}
+
+TEST_F(WindowBehaviourTest, TabPassesOverAnUnusableControl) {
+  toolkit_.usable[static_cast<std::size_t>(Control::Save)] = false;
+  EXPECT_TRUE(behaviour_.OnWindowKey(Control::Generate, kKeyTab, 0));
+  EXPECT_EQ(toolkit_.focused_control, Control::Nickname);
+}
+
+TEST_F(WindowBehaviourTest, EscClosesTheWindow) {
+  EXPECT_TRUE(behaviour_.OnWindowKey(Control::Impression, kKeyEscape, 0));
+  EXPECT_TRUE(toolkit_.closed);
+  EXPECT_FALSE(Composed());
+}
+
+TEST_F(WindowBehaviourTest, AltMnemonicsClickTheButtonsAndTheFocusStays) {
+  int saves = 0;
+  WindowBehaviour behaviour(toolkit_, canvas_, ticks_, "/opt/showcard", '/',
+                            [&](const canvas::CardCanvas&, const platform::Path&) {
+                              ++saves;
+                              return SaveMessage{"caption", "text", "/opt/showcard/IMG1.jpg"};
+                            });
+  EXPECT_TRUE(behaviour.OnWindowKey(Control::Signature, 'A', kAlt));
+  EXPECT_TRUE(Composed());
+  EXPECT_TRUE(behaviour.OnWindowKey(Control::Signature, 'S', kAlt | kShift));
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(toolkit_.focused_control, std::nullopt);  // nothing moved the focus
+  EXPECT_FALSE(toolkit_.Logged("focus Signature"));
+  // Alt with a letter no button has goes on to the control.
+  EXPECT_FALSE(behaviour.OnWindowKey(Control::Signature, 'X', kAlt));
+  EXPECT_EQ(saves, 1);
+}
+
+TEST_F(WindowBehaviourTest, OtherKeysGoOnToTheControl) {
+  for (int key : {kKeyEnter, int{'A'}, kKeyLeft, kKeySpace, kKeyF1, 16})
+    EXPECT_FALSE(behaviour_.OnWindowKey(Control::Nickname, key, 0)) << key;
+  EXPECT_FALSE(behaviour_.OnWindowKey(Control::Generate, kKeySpace, 0));
+  EXPECT_FALSE(behaviour_.OnWindowKey(Control::Generate, kKeyEnter, 0));
+  EXPECT_TRUE(toolkit_.log.empty());
+  EXPECT_FALSE(Composed());
+}
+
+TEST_F(WindowBehaviourTest, ArrowKeysOnAButtonDoNothing) {
+  for (int key : {kKeyLeft, kKeyUp, kKeyRight, kKeyDown}) {
+    EXPECT_TRUE(behaviour_.OnWindowKey(Control::Save, key, 0)) << key;
+    EXPECT_TRUE(behaviour_.OnWindowKey(Control::Generate, key, 0)) << key;
+  }
+  EXPECT_TRUE(toolkit_.log.empty());
 }
 
 // --- Start-up ---------------------------------------------------

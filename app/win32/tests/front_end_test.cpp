@@ -6,14 +6,16 @@
 
 #include "app/win32/byte_limit.h"
 #include "app/win32/canvas_view.h"
-#include "app/win32/key_codes.h"
 #include "app/win32/win32_toolkit.h"
+#include "app/window_keys.h"
 
 namespace {
 
+using app::win32::FittingInsertion;
 using app::win32::FittingUnits;
 using app::win32::InsertionFits;
 
+// The window's key codes are the system's virtual key codes.
 TEST(HandlerKeyCode, KeypadKeysGiveTheMainKeyboardCodes) {
   struct Case {
     int key;
@@ -25,7 +27,13 @@ TEST(HandlerKeyCode, KeypadKeysGiveTheMainKeyboardCodes) {
       {VK_RETURN, 13},           {'A', 'A'},                 {VK_MULTIPLY, VK_MULTIPLY},
       {VK_ADD, VK_ADD},          {VK_SHIFT, VK_SHIFT},       {VK_F1, VK_F1},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::win32::HandlerKeyCode(c.key), c.expected) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(app::HandlerKeyCode(c.key), c.expected) << c.key;
+  EXPECT_EQ(app::kKeyTab, VK_TAB);
+  EXPECT_EQ(app::kKeyEscape, VK_ESCAPE);
+  EXPECT_EQ(app::kKeyLeft, VK_LEFT);
+  EXPECT_EQ(app::kKeyDown, VK_DOWN);
+  EXPECT_EQ(app::kKeyContextMenu, VK_APPS);
+  EXPECT_EQ(app::kKeyF1, VK_F1);
 }
 
 TEST(ByteLimit, CountsGbkBytesOfWholeCharacters) {
@@ -41,6 +49,10 @@ TEST(ByteLimit, CountsGbkBytesOfWholeCharacters) {
       {L"a\x79BE", 2, 1},            // no half characters
       {L"\xD83D\xDE00" L"b", 1, 2},  // an emoji becomes one "?" and is never split
       {L"", 5, 0},
+      {L"\x20AC" L"\x79BE", 1, 1},  // the euro sign is the one byte 0x80
+      {L"\x20AC" L"\x79BE", 2, 1},
+      {L"\x20AC" L"\x79BE", 3, 2},
+      {L"\x79BE\x20AC", 3, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(FittingUnits(c.text, c.max_bytes), c.units) << c.max_bytes;
 }
@@ -54,6 +66,18 @@ TEST(ByteLimit, InsertionReplacesTheSelection) {
   EXPECT_TRUE(InsertionFits(L"KW-T", 4, 4, L"12345678", 12));
   EXPECT_FALSE(InsertionFits(L"KW-T", 4, 4, L"123456789", 12));
   EXPECT_TRUE(InsertionFits(L"KW-T", 0, 4, L"123456789012", 12));  // the selection goes
+}
+
+TEST(ByteLimit, APasteKeepsItsFirstLineAndWhatFits) {
+  EXPECT_EQ(FittingInsertion(L"", 0, 0, L"abc\r\ndef", 0), std::wstring(L"abc"));
+  EXPECT_EQ(FittingInsertion(L"x", 1, 1, L"abc\ndef", 0), std::wstring(L"abc"));
+  EXPECT_EQ(FittingInsertion(L"KW-T", 4, 4, L"\x79BE\x6728\x5C0F\x7AD9\x4F60\x597D", 12),
+            std::wstring(L"\x79BE\x6728\x5C0F\x7AD9"));
+  EXPECT_EQ(FittingInsertion(L"abcdefghij", 10, 10, L"\x20AC\x4E2D", 12), std::wstring(L"\x20AC"));
+  // None of it goes in: the box, its selection included, stays as it is.
+  EXPECT_EQ(FittingInsertion(L"abcdefghijkl", 11, 12, L"\x4E2D", 12), std::nullopt);
+  EXPECT_EQ(FittingInsertion(L"abc", 0, 3, L"\r\nabc", 0), std::nullopt);
+  EXPECT_EQ(FittingInsertion(L"abc", 0, 3, L"", 0), std::wstring());  // an empty paste deletes the selection
 }
 
 TEST(CanvasView, DibRowsAreBgrAndPaddedToFourBytes) {
