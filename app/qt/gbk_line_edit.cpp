@@ -76,8 +76,9 @@ GbkLineEdit::GbkLineEdit(const BoxSpec& spec, QWidget* parent) : QLineEdit(paren
 
 std::string GbkLineEdit::GbkText() const { return ToGbk(text()); }
 
-void GbkLineEdit::SetGbkText(std::string_view gbk) {
-  const QString text = QString::fromStdString(platform::Utf8FromGbk(gbk));
+void GbkLineEdit::SetGbkText(std::string_view gbk) { SetTextAsIs(QString::fromStdString(platform::Utf8FromGbk(gbk))); }
+
+void GbkLineEdit::SetTextAsIs(const QString& text) {
   // The rules bind the user's input only, so take the validator off meanwhile.
   setValidator(nullptr);
   setText(text);

@@ -37,8 +37,10 @@ class GbkLineEdit final : public QLineEdit {
   explicit GbkLineEdit(const BoxSpec& spec, QWidget* parent = nullptr);
 
   std::string GbkText() const;
-  // Replaces the whole text, whatever the limit (as setting a box's text does).
+  // Replace the whole text, whatever the rules for the user's input (as
+  // setting a box's text does); the caret goes to the start.
   void SetGbkText(std::string_view gbk);
+  void SetTextAsIs(const QString& text);
   // Selects `length` bytes from byte `start`; the caret ends at the selection's end.
   void SelectGbkBytes(std::size_t start, std::size_t length);
 

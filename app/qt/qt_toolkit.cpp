@@ -191,9 +191,7 @@ void QtToolkit::SetBoxText(Box box, std::string_view gbk_text) { window_.BoxWidg
 std::filesystem::path QtToolkit::BoxPath(Box box) { return PathFromQString(window_.BoxWidget(box)->text()); }
 
 void QtToolkit::SetBoxPath(Box box, const std::filesystem::path& path) {
-  GbkLineEdit* edit = window_.BoxWidget(box);
-  edit->setText(QStringFromPath(path));
-  edit->setCursorPosition(0);  // like a new text in a Windows edit box: caret at the start
+  window_.BoxWidget(box)->SetTextAsIs(QStringFromPath(path));
 }
 
 void QtToolkit::Focus(Box box) { window_.BoxWidget(box)->setFocus(Qt::OtherFocusReason); }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -370,6 +371,9 @@ class QtWindowTest : public QObject {
       Key(Qt::Key_V, Qt::ControlModifier);
       QCOMPARE(B(c.box)->text(), c.after);
     }
+    // The rule binds the user's input: a path the program puts in stays whole.
+    program_->Toolkit().SetBoxPath(Box::AvatarPath, std::filesystem::path("/tmp/a\nb.jpg"));
+    QCOMPARE(B(Box::AvatarPath)->text(), QStringLiteral("/tmp/a\nb.jpg"));
   }
 
   void aPasteOfWhichNothingGoesInChangesNothing() {

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "app/run_directory.h"
-#include "platform/executable_path.h"
-#include "platform/files.h"
-
 #include "app/save_message.h"
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
+#include "platform/executable_path.h"
+#include "platform/files.h"
 #include "save/convert_to_jpeg.h"
 #include "save/save_card.h"
 
