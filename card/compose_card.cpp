@@ -19,33 +19,33 @@ constexpr std::int32_t kTagTop = 77;
 // Tags advance by this much per byte, whatever the glyphs' real widths.
 constexpr std::int32_t kTagAdvancePerByte = 8;
 
-}  // namespace
-
-void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
-                 platform::TickCounter& ticks) {
+// Everything but the avatar, from the background up.
+void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const std::string& qq_number,
+               const std::string& signature, const std::string& impression, platform::TickCounter& ticks,
+               std::atomic<std::uint32_t>& seed_counter) {
   // Wipes the previous card at once, so no separate wait for a repaint.
   canvas.SetBackgroundPicture(CardBackgroundBytes());
 
   canvas.SetFontSize(9);
   canvas.SetTextColor(kNameColor);
-  std::string name_line = inputs.Nickname();
+  std::string name_line = nickname;
   name_line += '(';
-  name_line += inputs.QqNumber();
+  name_line += qq_number;
   name_line += ')';
   canvas.WriteTextAt(kTextLeft, 5, name_line);
 
   canvas.SetTextColor(kSignatureColor);
-  canvas.WriteTextAt(kTextLeft, 21, inputs.Signature());
+  canvas.WriteTextAt(kTextLeft, 21, signature);
 
   canvas.SetFontSize(10);
   canvas.SetTextColor(kDayCountColor);
   canvas.WriteTextAt(105, 58, kFirstDayCount);
   canvas.WriteTextAt(173, 58, kSecondDayCount);
 
-  const std::vector<std::string> pieces = SplitText(inputs.Impression(), kTagDelimiter);
+  const std::vector<std::string> pieces = SplitText(impression, kTagDelimiter);
   std::int64_t bytes_before = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    canvas.SetTextColor(PickTagColor(ticks));
+    canvas.SetTextColor(PickTagColor(ticks, seed_counter));
     const auto x = static_cast<std::int32_t>(kTextLeft + kTagAdvancePerByte * bytes_before);
     if (k + 1 < pieces.size())
       canvas.WriteTextAt(x, kTagTop, pieces[k] + std::string(kTagDelimiter));
@@ -54,14 +54,35 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
     bytes_before += static_cast<std::int64_t>(pieces[k].size());
     if (bytes_before > (std::int64_t{1} << 28)) bytes_before = std::int64_t{1} << 28;  // far off the card anyway
   }
+}
+
+const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar) {
+  return canvas.DrawPictureFrom(avatar, 5, 5, 78, 128);
+}
+
+}  // namespace
+
+void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
+                 platform::TickCounter& ticks) {
+  // The boxes are read one by one, in this order, as the window reads them.
+  const std::string nickname = inputs.Nickname();
+  const std::string qq_number = inputs.QqNumber();
+  const std::string signature = inputs.Signature();
+  const std::string impression = inputs.Impression();
+  DrawTexts(canvas, nickname, qq_number, signature, impression, ticks, SeedCounter());
 
   // Regular files only, opened without waiting: a path box holding a device,
   // a pipe or a folder draws no avatar, at once. Read as it decodes, so a
   // large photo is never held whole.
   const std::unique_ptr<platform::FileReader> avatar = platform::FileReader::Open(inputs.AvatarPath());
   if (!avatar) return;
-  canvas.DrawPictureFrom([&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); }, 5, 5,
-                         78, 128);
+  DrawAvatar(canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); });
+}
+
+const char* ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts, const canvas::ByteSource& avatar,
+                            platform::TickCounter& ticks, std::atomic<std::uint32_t>& seed_counter) {
+  DrawTexts(canvas, texts.nickname, texts.qq_number, texts.signature, texts.impression, ticks, seed_counter);
+  return avatar ? DrawAvatar(canvas, avatar) : nullptr;
 }
 
 }  // namespace card

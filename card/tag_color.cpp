@@ -26,9 +26,10 @@ std::uint32_t DrawRandom(std::uint32_t seed) {
   return (state >> 16) & 0x7FFFu;
 }
 
-canvas::ColorRef PickTagColor(platform::TickCounter& ticks) {
+canvas::ColorRef PickTagColor(platform::TickCounter& ticks) { return PickTagColor(ticks, SeedCounter()); }
+
+canvas::ColorRef PickTagColor(platform::TickCounter& ticks, std::atomic<std::uint32_t>& counter) {
   const std::uint32_t t = ticks.NowMilliseconds();
-  auto& counter = SeedCounter();
   std::uint32_t old_counter = counter.load();
   std::uint32_t seed = 0;
   // Each pick moves the counter on by its own seed, so two picks in the same

@@ -16,4 +16,7 @@ std::uint32_t DrawRandom(std::uint32_t seed);
 // One of the six tag colours, chosen from the tick counter and SeedCounter.
 canvas::ColorRef PickTagColor(platform::TickCounter& ticks);
 
+// The same pick with a counter of the caller's own in place of SeedCounter.
+canvas::ColorRef PickTagColor(platform::TickCounter& ticks, std::atomic<std::uint32_t>& counter);
+
 }  // namespace card

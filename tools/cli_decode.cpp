@@ -1,22 +1,23 @@
-#include <png.h>
-
+// decode: a picture at its natural size into a PNG or BMP file, and its kind
+// and size on standard output.
 #include <cstdio>
-#include <memory>
 
 #include "canvas/formats/decode_picture.h"
 #include "platform/files.h"
-#include "platform/gbk.h"
-#include "tools/cli_options.h"
+#include "tools/cli_common.h"
+#include "tools/commands.h"
+#include "tools/picture_files.h"
 
 namespace cli {
 namespace {
 
+constexpr const char* kName = "decode";
+
 // The picture at its natural size as RGBA (alpha 0 where a mask makes it
 // transparent) or RGB.
-std::vector<std::uint8_t> ToRgbx(const canvas::DecodedPicture& p, bool& has_alpha) {
-  has_alpha = p.HasMask();
+std::vector<std::uint8_t> ToRgbx(const canvas::DecodedPicture& p, bool with_alpha) {
   const auto w = static_cast<std::size_t>(p.width);
-  const std::size_t c = has_alpha ? 4 : 3;
+  const std::size_t c = with_alpha ? 4 : 3;
   std::vector<std::uint8_t> out(w * static_cast<std::size_t>(p.height) * c);
   std::vector<std::uint8_t> scratch(w * 3);
   for (std::int32_t y = 0; y < p.height; ++y) {
@@ -26,70 +27,78 @@ std::vector<std::uint8_t> ToRgbx(const canvas::DecodedPicture& p, bool& has_alph
       dst[0] = rgb[x * 3];
       dst[1] = rgb[x * 3 + 1];
       dst[2] = rgb[x * 3 + 2];
-      if (has_alpha) dst[3] = p.MaskRow(y)[x] ? 0 : 255;
+      if (with_alpha) dst[3] = p.MaskRow(y)[x] ? 0 : 255;
     }
   }
   return out;
 }
 
-bool WritePng(const std::string& path, const canvas::DecodedPicture& p) {
-  bool has_alpha = false;
-  const std::vector<std::uint8_t> pixels = ToRgbx(p, has_alpha);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
+class DecodeCommand final : public Command {
+ public:
+  explicit DecodeCommand(CLI::App& program) {
+    app = program.add_subcommand(kName, "decode a picture and write it at its natural size as PNG or BMP");
+    app->add_option("--format", format_, "write this format whatever OUTPUT's name (needed for -)")
+        ->type_name("png|bmp")
+        ->check(CLI::IsMember({"png", "bmp"}, CLI::ignore_case).description(""));
+    app->add_option("INPUT", input_, "JPEG, BMP, GIF, ICO, CUR or PCX picture; - for stdin")->type_name("")->required();
+    app->add_option("OUTPUT", output_, "PNG or BMP file; - for stdout")->type_name("")->required();
+    app->footer(
+        "Prints the picture's kind and size, e.g. \"Jpeg 120x120\", unless the picture goes to stdout.\n"
+        "A BMP holds no transparency: an icon or cursor loses its mask.");
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+
+  int Run() override {
+    std::optional<FileFormat> format;
+    if (!format_.empty()) {
+      format = FormatNamed(format_);
+    } else if (output_ == kStandardStream) {
+      Complain(kName, "writing to standard output needs --format png or bmp");
+      return kExitUsage;
+    } else if (format = FormatOfPath(output_); !format || *format == FileFormat::Jpeg) {
+      Complain(kName, "cannot tell the format of " + Quoted(output_) + ": name it .png or .bmp, or give --format");
+      return kExitUsage;
+    }
+    platform::Bytes bytes;
+    if (auto reason = ReadInput(input_, platform::kMaxPictureFileBytes, bytes)) {
+      Complain(kName, "cannot read " + Quoted(input_) + ": " + *reason);
+      return kExitFailure;
+    }
+    const canvas::PictureFormat kind = canvas::IdentifyPictureFormat(bytes);
+    if (kind == canvas::PictureFormat::Unrecognised) {
+      Complain(kName, Quoted(input_) + ": not a picture of a known kind");
+      return kExitFailure;
+    }
+    const canvas::DecodeResult picture = canvas::DecodePicture(bytes);
+    if (!picture) {
+      Complain(kName, Quoted(input_) + ": " + picture.Reason());
+      return kExitFailure;
+    }
+    const bool with_alpha = picture->HasMask() && *format == FileFormat::Png;
+    const std::vector<std::uint8_t> pixels = ToRgbx(*picture, with_alpha);
+    const platform::Bytes file = *format == FileFormat::Png
+                                     ? EncodePng(pixels.data(), picture->width, picture->height, with_alpha ? 4 : 3)
+                                     : EncodeBmp(pixels.data(), picture->width, picture->height);
+    if (file.empty()) {
+      Complain(kName, "cannot encode " + Quoted(input_) + " (out of memory or too large for the format)");
+      return kExitFailure;
+    }
+    if (auto reason = WriteOutput(output_, file)) {
+      Complain(kName, "cannot write " + Quoted(output_) + ": " + *reason);
+      return kExitFailure;
+    }
+    if (output_ != kStandardStream)
+      std::printf("%s %dx%d\n", canvas::PictureFormatName(picture->format), picture->width, picture->height);
+    return kExitOk;
   }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
-               has_alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(p.width) * (has_alpha ? 4 : 3);
-  for (std::int32_t y = 0; y < p.height; ++y)
-    png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * stride);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
-}
+
+ private:
+  std::string format_;
+  std::string input_;
+  std::string output_;
+};
 
 }  // namespace
 
-int Decode(const Args& args) {
-  if (args.size() != 2) {
-    std::fprintf(stderr, "showcard-cli decode: give INPUT and OUTPUT.png\n");
-    return kExitUsage;
-  }
-  const platform::Bytes bytes =
-      platform::ReadRegularFile(platform::PathFromUtf8(args[0]), platform::kMaxPictureFileBytes).value_or(platform::Bytes{});
-  if (bytes.empty()) {
-    std::fprintf(stderr, "showcard-cli decode: %s: cannot read the file, or it is empty\n", args[0].c_str());
-    return kExitFailure;
-  }
-  const canvas::PictureFormat format = canvas::IdentifyPictureFormat(bytes);
-  if (format == canvas::PictureFormat::Unrecognised) {
-    std::fprintf(stderr, "showcard-cli decode: %s: not a picture of a known kind\n", args[0].c_str());
-    return kExitFailure;
-  }
-  const auto picture = canvas::DecodePicture(bytes);
-  if (!picture) {
-    std::fprintf(stderr, "showcard-cli decode: %s: the %s data is damaged or of an unsupported kind\n",
-                 args[0].c_str(), canvas::PictureFormatName(format));
-    return kExitFailure;
-  }
-  if (!WritePng(args[1], *picture)) {
-    std::fprintf(stderr, "showcard-cli decode: cannot write %s\n", args[1].c_str());
-    return kExitFailure;
-  }
-  std::printf("%s %dx%d\n", canvas::PictureFormatName(picture->format), picture->width, picture->height);
-  return kExitOk;
-}
+std::unique_ptr<Command> AddDecodeCommand(CLI::App& program) { return std::make_unique<DecodeCommand>(program); }
 
 }  // namespace cli

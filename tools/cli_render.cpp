@@ -1,36 +1,71 @@
-#include <cstdio>
-
-#include "canvas/take_snapshot.h"
-#include "card/card_background.h"
-#include "card/compose_card.h"
-#include "platform/files.h"
-#include "platform/gbk.h"
-#include "tools/cli_options.h"
+// render: composes the card and writes it in the format its name asks for.
+#include "tools/card_options.h"
+#include "tools/cli_common.h"
+#include "tools/commands.h"
 
 namespace cli {
+namespace {
 
-int Render(const Args& args) {
-  RenderOptions options;
-  if (auto error = ParseRenderOptions(args, options)) {
-    std::fprintf(stderr, "showcard-cli render: %s\n", error->c_str());
-    return kExitUsage;
-  }
-  if (options.positional.size() != 1) {
-    std::fprintf(stderr, "showcard-cli render: give exactly one OUTPUT.bmp\n");
-    return kExitUsage;
-  }
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(options.inputs);
-  platform::FixedTickCounter fixed(options.ticks.value_or(0));
-  platform::TickCounter& ticks = options.ticks ? static_cast<platform::TickCounter&>(fixed) : platform::SystemTicks();
-  card::ComposeCard(canvas, inputs, ticks);
+constexpr const char* kName = "render";
 
-  const std::string& output = options.positional[0];
-  if (!platform::WriteWholeFile(platform::PathFromUtf8(output), canvas::TakeSnapshot(canvas, 0, 0))) {
-    std::fprintf(stderr, "showcard-cli render: cannot write %s\n", output.c_str());
-    return kExitFailure;
+class RenderCommand final : public Command {
+ public:
+  explicit RenderCommand(CLI::App& program) {
+    app = program.add_subcommand(kName, "compose a card and write it as BMP, PNG or JPEG");
+    AddCardOptions(*app, card_);
+    app->add_option("--format", format_, "write this format whatever OUTPUT's name (needed for -)")
+        ->type_name("bmp|png|jpg")
+        ->check(CLI::IsMember({"bmp", "png", "jpg", "jpeg"}, CLI::ignore_case).description(""));
+    app->add_option("OUTPUT", output_, "card file: .bmp the snapshot, .png, .jpg as save writes it; - for stdout")
+        ->type_name("")
+        ->required();
+    app->footer(
+        "Texts are UTF-8 and must have a GBK form; left-out texts are the window's initial ones.\n"
+        "Example: showcard-cli render --nickname 小明 --qq 12345 --ticks 42 card.png");
   }
-  return kExitOk;
-}
+
+  int Run() override {
+    std::optional<FileFormat> format;
+    if (!format_.empty()) {
+      format = FormatNamed(format_);
+    } else if (output_ == kStandardStream) {
+      Complain(kName, "writing to standard output needs --format bmp, png or jpg");
+      return kExitUsage;
+    } else if (!(format = FormatOfPath(output_))) {
+      Complain(kName, "cannot tell the format of " + Quoted(output_) +
+                          ": name it .bmp, .png, .jpg or .jpeg, or give --format");
+      return kExitUsage;
+    }
+    CardRequest request;
+    if (auto refusal = MakeRequest(card_, request)) {
+      Complain(kName, *refusal);
+      return kExitFailure;
+    }
+    CardMaker maker;
+    if (auto refusal = maker.Compose(request)) {
+      Complain(kName, *refusal);
+      return kExitFailure;
+    }
+    const platform::Bytes bytes = maker.Encode(*format);
+    if (bytes.empty()) {
+      Complain(kName, "cannot encode the card (out of memory)");
+      return kExitFailure;
+    }
+    if (auto reason = WriteOutput(output_, bytes)) {
+      Complain(kName, "cannot write " + Quoted(output_) + ": " + *reason);
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+
+ private:
+  CardOptions card_;
+  std::string format_;
+  std::string output_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> AddRenderCommand(CLI::App& program) { return std::make_unique<RenderCommand>(program); }
 
 }  // namespace cli

@@ -1,47 +1,76 @@
+// save: composes the card and saves it as the Save button does, with DIR as
+// the run directory: DIR/temp, then the next free DIR/IMG<n>.jpg.
 #include <cstdio>
 
-#include "card/card_background.h"
-#include "card/compose_card.h"
 #include "platform/files.h"
-#include "platform/gbk.h"
 #include "save/save_card.h"
-#include "tools/cli_options.h"
+#include "tools/card_options.h"
+#include "tools/cli_common.h"
+#include "tools/commands.h"
 
 namespace cli {
+namespace {
 
-// save --dir DIR [render options]: composes the card as render does and saves
-// it as the Save button does, with DIR as the run directory.
-int Save(const Args& args) {
-  RenderOptions options;
-  std::vector<std::pair<std::string, std::string>> extra;
-  if (auto error = ParseRenderOptions(args, options, {"--dir"}, &extra)) {
-    std::fprintf(stderr, "showcard-cli save: %s\n", error->c_str());
-    return kExitUsage;
-  }
-  if (extra.empty() || !options.positional.empty()) {
-    std::fprintf(stderr, "showcard-cli save: give --dir DIR and no other arguments than the render options\n");
-    return kExitUsage;
-  }
-  // A run directory has no trailing separator ("/" itself becomes "").
-  std::string directory = extra.back().second;
-  while (!directory.empty() && directory.back() == platform::kPathSeparator) directory.pop_back();
+constexpr const char* kName = "save";
 
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(options.inputs);
-  platform::FixedTickCounter fixed(options.ticks.value_or(0));
-  platform::TickCounter& ticks = options.ticks ? static_cast<platform::TickCounter&>(fixed) : platform::SystemTicks();
-  card::ComposeCard(canvas, inputs, ticks);
-
-  const platform::Path folder = platform::PathFromUtf8(directory);
-  const save::SaveOutcome outcome = save::SaveCard(canvas, folder, folder);
-  if (!outcome.Saved()) {
-    std::fprintf(stderr, "showcard-cli save: cannot save the card: %s%s%s\n",
-                 platform::Utf8FromPath(outcome.path).c_str(), outcome.error ? ": " : "",
-                 outcome.error ? outcome.error.message().c_str() : "");
-    return kExitFailure;
+std::string Describe(const save::SaveOutcome& outcome) {
+  const std::string path = Quoted(platform::Utf8FromPath(outcome.path));
+  const std::string reason = ": " + SystemReason(outcome.error);
+  switch (outcome.failure) {
+    case save::SaveFailure::SnapshotEmpty: return "the canvas gave no snapshot; nothing was written";
+    case save::SaveFailure::TempNotWritten: return "cannot write the snapshot " + path + reason;
+    case save::SaveFailure::CardFileNotReserved: return "cannot create the card file " + path + reason;
+    case save::SaveFailure::CardNotEncoded: return "cannot encode the card as JPEG for " + path;
+    case save::SaveFailure::CardFileNotWritten: return "cannot write the card " + path + reason;
+    case save::SaveFailure::None: break;
   }
-  std::printf("%s\n", platform::Utf8FromPath(outcome.path).c_str());
-  return kExitOk;
+  return "the save failed";
 }
+
+class SaveCommand final : public Command {
+ public:
+  explicit SaveCommand(CLI::App& program) {
+    app = program.add_subcommand(kName, "compose a card and save it as the next free DIR/IMG<n>.jpg");
+    app->add_option("--dir", directory_, "the folder to save into (as the window saves beside itself)")
+        ->type_name("DIR")
+        ->required();
+    AddCardOptions(*app, card_);
+    app->footer("Prints the path of the card written. DIR/temp holds the snapshot, as the window leaves it.");
+  }
+
+  int Run() override {
+    CardRequest request;
+    if (auto refusal = MakeRequest(card_, request)) {
+      Complain(kName, *refusal);
+      return kExitFailure;
+    }
+    CardMaker maker;
+    if (auto refusal = maker.Compose(request)) {
+      Complain(kName, *refusal);
+      return kExitFailure;
+    }
+    // The folder as the window's run directory: no trailing separator ("/"
+    // itself becomes "", the root).
+    std::string directory = directory_;
+    while (!directory.empty() && (directory.back() == '/' || directory.back() == static_cast<char>(platform::kPathSeparator)))
+      directory.pop_back();
+    const platform::Path folder = ToPath(directory);
+    const save::SaveOutcome outcome = save::SaveCard(maker.Canvas(), folder, folder);
+    if (!outcome.Saved()) {
+      Complain(kName, Describe(outcome));
+      return kExitFailure;
+    }
+    std::printf("%s\n", platform::Utf8FromPath(outcome.path).c_str());
+    return kExitOk;
+  }
+
+ private:
+  CardOptions card_;
+  std::string directory_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> AddSaveCommand(CLI::App& program) { return std::make_unique<SaveCommand>(program); }
 
 }  // namespace cli

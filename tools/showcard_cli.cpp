@@ -1,49 +1,95 @@
 // showcard-cli: composes, decodes, converts and saves cards without a window.
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
-#include "tools/cli_options.h"
+#include <CLI/CLI.hpp>
+
+#include "tools/cli_common.h"
+#include "tools/commands.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: showcard-cli COMMAND [options]\n"
-    "\n"
-    "  render [--nickname T] [--qq T] [--signature T] [--impression T]\n"
-    "         [--avatar PATH] [--ticks N] OUTPUT.bmp\n"
-    "      compose the card and write it as a 273x159 24-bit BMP\n"
-    "  decode INPUT OUTPUT.png\n"
-    "      decode a picture and write it at its natural size as PNG\n"
-    "  convert SOURCE TARGET [--quality N] [--grayscale] [--no-optimize] [--smoothing N]\n"
-    "      convert a picture file into a JPEG file\n"
-    "  save --dir DIR [render options]\n"
-    "      compose the card and save it as the next free DIR/IMG<n>.jpg\n"
-    "\n"
-    "Texts are UTF-8. Left-out texts are the window's initial ones; --ticks fixes\n"
-    "the tick counter so that tag colours are reproducible.\n";
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  // The narrow argv holds the ANSI code page; the wide one holds every character.
+  (void)argc;
+  (void)argv;
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; wide && i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+    args.push_back(std::move(arg));
+  }
+  if (wide) LocalFree(wide);
+  return args;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+// CLI11's message as one line in our style: lowercase first letter.
+std::string Sentence(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+      std::islower(static_cast<unsigned char>(text[1])))
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
+  cli::UseBinaryStandardStreams();
+  CLI::App program{"showcard-cli composes, decodes, converts and saves showcard cards without a window.",
+                   std::string(cli::kProgram)};
+  program.set_version_flag("--version", std::string(cli::kProgram) + " " SHOWCARD_VERSION);
+  program.require_subcommand(1);
+  program.footer("Run \"showcard-cli COMMAND --help\" for a command's options. Exit status: 0 success, "
+                 "1 failure, 2 bad usage.");
+  program.get_formatter()->column_width(34);
+
+  std::vector<std::unique_ptr<cli::Command>> commands;
+  commands.push_back(cli::AddRenderCommand(program));
+  commands.push_back(cli::AddDecodeCommand(program));
+  commands.push_back(cli::AddConvertCommand(program));
+  commands.push_back(cli::AddSaveCommand(program));
+  commands.push_back(cli::AddBatchCommand(program));
+
+  std::vector<std::string> args = Arguments(argc, argv);
+  const std::string first = args.empty() ? std::string() : args.front();
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  try {
+    program.parse(args);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return program.exit(e);  // --help, --version
+    // The command the error belongs to, when the command line named one.
+    std::string command;
+    for (const auto& c : commands)
+      if (c->app->get_name() == first) command = first;
+    if (first.empty()) {
+      cli::Complain("", "give a command: render, decode, convert, save or batch (see showcard-cli --help)");
+    } else if (command.empty() && first[0] == '-') {
+      cli::Complain("", "unknown option " + cli::Quoted(first) + " (see showcard-cli --help)");
+    } else if (command.empty()) {
+      cli::Complain("", "unknown command " + cli::Quoted(first) +
+                            ": the commands are render, decode, convert, save and batch (see showcard-cli --help)");
+    } else {
+      const std::string help = command.empty() ? "showcard-cli --help" : "showcard-cli " + command + " --help";
+      cli::Complain(command, Sentence(e.what()) + " (see " + help + ")");
+    }
     return cli::kExitUsage;
   }
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return cli::kExitOk;
-  }
-  cli::Args args(argv + 2, argv + argc);
-  for (const auto& a : args)
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return cli::kExitOk;
-    }
-  if (command == "render") return cli::Render(args);
-  if (command == "decode") return cli::Decode(args);
-  if (command == "convert") return cli::Convert(args);
-  if (command == "save") return cli::Save(args);
-  std::fprintf(stderr, "showcard-cli: unknown command \"%s\"\n\n%s", command.c_str(), kUsage);
+  for (const auto& c : commands)
+    if (c->app->parsed()) return c->Run();
   return cli::kExitUsage;
 }

@@ -1,0 +1,64 @@
+#include "tools/card_maker.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "canvas/take_snapshot.h"
+#include "card/card_background.h"
+#include "card/compose_card.h"
+#include "card/tag_color.h"
+#include "platform/tick_counter.h"
+#include "save/convert_to_jpeg.h"
+#include "tools/cli_common.h"
+
+namespace cli {
+namespace {
+
+// The dpi the window's canvas has on a usual screen.
+constexpr int kCardDpi = 96;
+
+}  // namespace
+
+CardMaker::CardMaker() : canvas_(card::CardBackgroundBytes(), kCardDpi) {}
+
+std::optional<std::string> CardMaker::Compose(const CardRequest& request) {
+  canvas::ByteSource avatar;
+  std::unique_ptr<platform::FileReader> file;
+  if (request.avatar == kStandardStream) {
+    avatar = [](std::uint8_t* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); };
+  } else if (!request.avatar.empty()) {
+    std::error_code error;
+    file = platform::FileReader::Open(ToPath(request.avatar), &error);
+    if (!file) return "cannot read avatar " + Quoted(request.avatar) + ": " + SystemReason(error);
+    avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
+  }
+  const char* refusal = nullptr;
+  if (request.ticks) {
+    platform::FixedTickCounter ticks(*request.ticks);
+    std::atomic<std::uint32_t> seed_counter{0};  // as in a fresh process
+    refusal = card::ComposeCardFrom(canvas_, request.texts, avatar, ticks, seed_counter);
+  } else {
+    refusal = card::ComposeCardFrom(canvas_, request.texts, avatar, platform::SystemTicks(), card::SeedCounter());
+  }
+  if (refusal) return "avatar " + Quoted(request.avatar) + ": " + refusal;
+  return std::nullopt;
+}
+
+platform::Bytes CardMaker::Encode(FileFormat format) const {
+  switch (format) {
+    case FileFormat::Bmp: return canvas::TakeSnapshot(canvas_, 0, 0);
+    case FileFormat::Png:
+      return EncodePng(canvas_.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, 3);
+    case FileFormat::Jpeg: {
+      // The settings a save converts with are the converter's defaults.
+      platform::Bytes jpeg;
+      if (save::EncodeAsJpeg(canvas::TakeSnapshot(canvas_, 0, 0), save::JpegSettings{}, jpeg) != save::ConversionOk)
+        return {};
+      return jpeg;
+    }
+  }
+  return {};
+}
+
+}  // namespace cli

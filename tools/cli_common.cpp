@@ -1,0 +1,117 @@
+#include "tools/cli_common.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// windows.h names a function of its own ReplaceFile; ours is platform's.
+#undef ReplaceFile
+#else
+#include <unistd.h>
+#endif
+
+namespace cli {
+namespace {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+// Standard input whole, up to max_bytes.
+std::optional<std::string> ReadStandardInput(std::size_t max_bytes, platform::Bytes& out) {
+  out.clear();
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+    if (n > max_bytes - out.size()) return SystemReason(std::make_error_code(std::errc::file_too_large));
+    out.insert(out.end(), buffer, buffer + n);
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(stdin)) return SystemReason(std::make_error_code(std::errc::io_error));
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Complain(std::string_view command, std::string_view text) {
+  std::string line(kProgram);
+  if (!command.empty()) line += " " + std::string(command);
+  line += ": ";
+  // One line whatever the text holds (a name with a line break in it).
+  for (char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
+  line += '\n';
+  std::fflush(stdout);
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string SystemReason(const std::error_code& error) {
+  if (!error) return "reason unknown";
+  return error.message();
+}
+
+platform::Path ToPath(std::string_view utf8_path) { return platform::PathFromUtf8(utf8_path); }
+
+std::optional<std::string> ReadInput(std::string_view utf8_path, std::size_t max_bytes, platform::Bytes& out) {
+  if (utf8_path == kStandardStream) return ReadStandardInput(max_bytes, out);
+  std::error_code error;
+  std::optional<platform::Bytes> bytes = platform::ReadRegularFile(ToPath(utf8_path), max_bytes, &error);
+  if (!bytes) return SystemReason(error);
+  out = std::move(*bytes);
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteOutput(std::string_view utf8_path, const platform::Bytes& bytes) {
+  if (utf8_path == kStandardStream) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+      return SystemReason(std::make_error_code(std::errc::io_error));
+    return std::nullopt;
+  }
+  std::error_code error;
+  if (!platform::ReplaceFile(ToPath(utf8_path), bytes, &error)) return SystemReason(error);
+  return std::nullopt;
+}
+std::string FolderOf(std::string_view utf8_path) {
+  std::size_t cut = utf8_path.size();
+  while (cut > 0 && !IsSeparator(utf8_path[cut - 1])) --cut;
+  return std::string(utf8_path.substr(0, cut));
+}
+
+std::string Resolve(std::string_view folder, std::string_view utf8_path) {
+  const bool absolute = !utf8_path.empty() && (IsSeparator(utf8_path[0])
+#ifdef _WIN32
+                                               || (utf8_path.size() > 1 && utf8_path[1] == ':')
+#endif
+                                               );
+  if (absolute || folder.empty()) return std::string(utf8_path);
+  std::string path(folder);
+  if (!IsSeparator(path.back())) path += static_cast<char>(platform::kPathSeparator);
+  return path + std::string(utf8_path);
+}
+
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+  SetConsoleOutputCP(CP_UTF8);
+#endif
+}
+
+}  // namespace cli
