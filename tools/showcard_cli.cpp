@@ -65,7 +65,20 @@ int main(int argc, char** argv) {
   commands.push_back(cli::AddSaveCommand(program));
   commands.push_back(cli::AddBatchCommand(program));
 
-  std::vector<std::string> args = Arguments(argc, argv);
+  std::vector<std::string> args;
+  bool options_ended = false;
+  for (std::string& arg : Arguments(argc, argv)) {
+    // CLI11 reads "--opt=" as "--opt" waiting for a value; it means an empty one.
+    if (!options_ended && arg.size() > 3 && arg.starts_with("--") && arg.back() == '=' &&
+        arg.find('=') == arg.size() - 1) {
+      arg.pop_back();
+      args.push_back(std::move(arg));
+      args.emplace_back();
+      continue;
+    }
+    options_ended = options_ended || arg == "--";
+    args.push_back(std::move(arg));
+  }
   const std::string first = args.empty() ? std::string() : args.front();
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
   try {

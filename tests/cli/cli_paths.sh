@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # showcard-cli with the system's own paths and hostile avatars, end to end:
 #   paths outside GBK are used as they are (render, decode, convert, save);
-#   a device, a pipe or a folder as avatar gives a card without one, at once;
+#   a device, a pipe or a folder as avatar is refused in one line, at once;
 #   four save loops into one folder each keep their own cards.
 set -euo pipefail
 cli=$1 work=$2
@@ -25,12 +25,19 @@ cmp -s straße.bmp none.bmp && fail "no avatar drawn from zoë/01.jpg"
 "$cli" decode "zoë/01.jpg" "zoë/01.png" >/dev/null || fail "decode of zoë/01.jpg"
 "$cli" save --dir "zoë" --ticks 5 | grep -qx "zoë/IMG1.jpg" || fail "save --dir zoë"
 
-# Hostile avatars: each returns (the test's timeout bounds it) with no avatar.
+# Hostile avatars: each returns (the test's timeout bounds it), refused with
+# the system's reason, and no card is written.
 mkfifo pipe
 mkdir folder
 for avatar in /dev/zero pipe folder; do
-  "$cli" render --ticks 5 --avatar "$avatar" hostile.bmp
-  cmp -s hostile.bmp none.bmp || fail "$avatar drew something"
+  set +e
+  "$cli" render --ticks 5 --avatar "$avatar" hostile.bmp 2> refusal.txt
+  status=$?
+  set -e
+  [[ $status == 1 ]] || fail "$avatar: exit status $status"
+  [[ $(wc -l < refusal.txt) == 1 ]] && grep -q "^showcard-cli render: cannot read avatar \"$avatar\": " refusal.txt ||
+    fail "$avatar: $(cat refusal.txt)"
+  [[ ! -e hostile.bmp ]] || fail "$avatar: a card was written"
 done
 
 # The converter only reads its source.

@@ -1,0 +1,19 @@
+# Lays out WORK for the command line tests: avatars of several kinds, files
+# that are no picture, folders to save into, and a card BMP to convert.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/save1" "${WORK}/save2" "${WORK}/folder" "${WORK}/table/avatars")
+file(COPY "${QQSHOW}/01.jpg" "${QQSHOW}/03.bmp" "${QQSHOW}/06.gif" DESTINATION "${WORK}")
+file(COPY "${QQSHOW}/01.jpg" "${QQSHOW}/06.gif" DESTINATION "${WORK}/table/avatars")
+file(COPY "${TABLES}/" DESTINATION "${WORK}/table")
+file(WRITE "${WORK}/notes.txt" "not a picture\n")
+# A JPEG cut off after its first 600 bytes: recognised, but cannot decode.
+file(READ "${QQSHOW}/01.jpg" head LIMIT 600 HEX)
+string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${head}")
+execute_process(COMMAND printf "${escaped}" OUTPUT_FILE "${WORK}/damaged.jpg")
+execute_process(COMMAND "${CLI}" render --ticks 7 "${WORK}/card.bmp" RESULT_VARIABLE rc)
+execute_process(COMMAND "${CLI}" render --ticks 7 "${WORK}/card.png" RESULT_VARIABLE rc_png)
+# A card with an empty signature given as a separate empty argument.
+execute_process(COMMAND "${CLI}" render --ticks 7 --signature "" "${WORK}/empty2.bmp" RESULT_VARIABLE rc_empty)
+if(NOT rc EQUAL 0 OR NOT rc_png EQUAL 0 OR NOT rc_empty EQUAL 0 OR NOT EXISTS "${WORK}/card.bmp")
+  message(FATAL_ERROR "render failed: ${rc} ${rc_png} ${rc_empty}")
+endif()
