@@ -2,6 +2,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <string>
 
 #include "app/run_directory.h"
 #include "app/win32/main_window.h"
@@ -20,9 +24,31 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
+// "--version" among the arguments: prints the version where the caller reads
+// it (a redirected stdout, else the console that started the program).
+bool PrintedVersion() {
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  bool asked = false;
+  for (int i = 1; args && i < count; ++i) asked = asked || std::wcscmp(args[i], L"--version") == 0;
+  if (args) LocalFree(args);
+  if (!asked) return false;
+  const std::string line = std::string("showcard ") + SHOWCARD_VERSION + "\r\n";
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  // A window program has no console of its own.
+  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+    out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD written = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE)
+    WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  return true;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (PrintedVersion()) return 0;
+
   // 1. The run directory, made the current folder.
   platform::Path run_directory = app::DetermineRunDirectory();
   app::EnterRunDirectory(run_directory);
