@@ -47,7 +47,10 @@ class FontFace {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::mutex mutex_;  // FreeType faces are not safe to share between threads
+  // FreeType faces are not safe to share between threads, and every canvas
+  // draws through the one Default() face: showcard-cli batch composes cards
+  // on several jobs, each with its own canvas but this same face.
+  std::mutex mutex_;
 };
 
 }  // namespace canvas
