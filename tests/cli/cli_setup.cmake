@@ -6,6 +6,7 @@ file(COPY "${QQSHOW}/01.jpg" "${QQSHOW}/03.bmp" "${QQSHOW}/06.gif" DESTINATION "
 file(COPY "${QQSHOW}/01.jpg" "${QQSHOW}/06.gif" DESTINATION "${WORK}/table/avatars")
 file(COPY "${TABLES}/" DESTINATION "${WORK}/table")
 file(WRITE "${WORK}/notes.txt" "not a picture\n")
+file(WRITE "${WORK}/empty.jpg" "")
 # A JPEG cut off after its first 600 bytes: recognised, but cannot decode.
 file(READ "${QQSHOW}/01.jpg" head LIMIT 600 HEX)
 string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${head}")
