@@ -107,6 +107,13 @@ def with_plain_text(gif):
     return gif[:at] + b"\x21\x01\x0c" + grid + b"\x02hi\x00" + gif[at:]
 
 
+def huge_screen_gif():
+    """A 1 x 1 image on a screen that claims 16000 x 16000 pixels."""
+    screen = b"GIF89a" + struct.pack("<HHBBB", 16000, 16000, 0x80, 1, 0) + b"\xff\x00\x00\x00\x00\xff"
+    image = b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00"
+    return screen + image + b"\x3b"
+
+
 def pcx_version(data, version):
     return data[:1] + bytes([version]) + data[2:]
 
@@ -132,7 +139,9 @@ def main():
         "8bit.bmp": bmp(W, H, 8, packed_rows(W, H, 8, index8), grey_table(256)),
         "4bit.bmp": bmp(W, H, 4, packed_rows(W, H, 4, index4), grey_table(16)),
         "1bit.bmp": bmp(W, H, 1, packed_rows(W, H, 1, index), grey_table(2)),
+        "8bit-header-124.bmp": bmp(W, H, 8, packed_rows(W, H, 8, index8), grey_table(256), header_size=124),
         "plain.gif": saved(pattern("P"), "GIF", interlace=False),
+        "huge-screen.gif": huge_screen_gif(),
         # Pillow interlaces only pictures at least 16 pixels high.
         "interlaced.gif": saved(pattern("P").resize((16, 16)), "GIF", interlace=True),
         "plain-text.gif": with_plain_text(saved(pattern("P"), "GIF", interlace=False)),

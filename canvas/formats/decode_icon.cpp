@@ -73,6 +73,13 @@ DecodeResult DecodeIconPng(ByteSpan image, PictureFormat format) {
   PngReader png(image);
   if (!png.Opened()) return DecodeFailure{"ICO: PNG image header unreadable"};
   if (!PictureSizeAllowed(png.Width(), png.Height(), kRgbaBytes)) return DecodeFailure{"ICO: PNG image too large"};
+  // Deflate expands a byte into at most 1032; rows take a filter byte and at
+  // least one bit a pixel. A PNG too short for its claimed size is refused
+  // before its pixels are allocated.
+  constexpr std::uint64_t kMostDeflateExpansion = 1032;
+  const std::uint64_t least_raw = std::uint64_t{png.Height()} * (1 + (std::uint64_t{png.Width()} + 7) / 8);
+  if (image.size() * kMostDeflateExpansion < least_raw)
+    return DecodeFailure{"ICO: PNG image data too short for its size"};
   const std::size_t count = std::size_t{png.Width()} * png.Height();
   std::vector<std::uint8_t> rgba(count * kRgbaBytes);
   if (!png.Read(PngReader::Pixels::Rgba, rgba.data())) return DecodeFailure{"ICO: PNG image data damaged or cut short"};

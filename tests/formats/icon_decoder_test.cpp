@@ -1,4 +1,5 @@
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,14 @@ TEST(DecodeIcon, MalformedInputGivesNoPicture) {
   Bytes bad_crc = Png(1, 1, PNG_COLOR_TYPE_RGB, {1, 2, 3});
   bad_crc[29] ^= 0xFF;  // the header chunk's checksum
   const Bytes png = Png(2, 2, PNG_COLOR_TYPE_RGB, Bytes(12, 7));
+  // The small PNG's header changed to claim 4000 x 4000, its checksum fixed.
+  Bytes huge_claim = png;
+  for (std::size_t at : {16u, 20u}) {
+    const Bytes side = {0, 0, 0x0F, 0xA0};  // 4000, big-endian
+    std::copy(side.begin(), side.end(), huge_claim.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  const auto crc = static_cast<std::uint32_t>(crc32(0, huge_claim.data() + 12, 17));  // chunk type and data
+  for (int i = 0; i < 4; ++i) huge_claim[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   // A header whose size field says 400 bytes, in an image of 48.
   Bytes header_of_400 = InfoHeader(1, 2, 24);
   header_of_400[1] = 400 >> 8;
@@ -205,6 +214,7 @@ TEST(DecodeIcon, MalformedInputGivesNoPicture) {
       {"a PNG cut short in its image data", Icon(Bytes(png.begin(), png.end() - 13)),
        "ICO: PNG image data damaged or cut short"},
       {"a PNG signature alone", Icon(Bytes(png.begin(), png.begin() + 8)), "ICO: PNG image header unreadable"},
+      {"a PNG of 70 bytes claiming 4000 x 4000 pixels", Icon(huge_claim), "ICO: PNG image data too short for its size"},
   };
   ASSERT_TRUE(canvas::DecodePicture(good));
   for (const Bad& c : cases) {
