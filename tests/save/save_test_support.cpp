@@ -13,13 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "card/card_background.h"
-#include "card/card_inputs.h"
-#include "card/compose_card.h"
-#include "card/initial_texts.h"
-#include "platform/tick_counter.h"
-
 namespace save_test {
+
 std::vector<Rgb> Pattern(std::int32_t width, std::int32_t height, std::uint32_t seed) {
   std::vector<Rgb> pixels;
   pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -30,15 +25,6 @@ std::vector<Rgb> Pattern(std::int32_t width, std::int32_t height, std::uint32_t 
                          static_cast<std::uint8_t>(s >> 8)});
   }
   return pixels;
-}
-
-canvas::CardCanvas ComposedCard() {
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(card::CardInputs{card::kInitialNickname, card::kInitialQqNumber,
-                                                card::kInitialSignature, card::kInitialImpression, ""});
-  platform::FixedTickCounter ticks(12345);
-  card::ComposeCard(canvas, inputs, ticks);
-  return canvas;
 }
 
 ScratchFolder::ScratchFolder() {

@@ -8,6 +8,7 @@
 
 #include "canvas/card_canvas.h"
 #include "canvas/picture.h"
+#include "tests/support/composed_card.h"
 #include "tests/support/picture_files.h"
 
 namespace save_test {
@@ -23,7 +24,7 @@ using testing_pictures::BuildBmp;
 std::vector<Rgb> Pattern(std::int32_t width, std::int32_t height, std::uint32_t seed = 1);
 
 // The card composed from the window's initial texts with a fixed tick count.
-canvas::CardCanvas ComposedCard();
+using testing_pictures::ComposedCard;
 
 // A fresh folder for one test, removed with everything in it at the end.
 class ScratchFolder {

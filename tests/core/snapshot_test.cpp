@@ -4,12 +4,12 @@
 #include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
-#include "save_test_support.h"
+#include "tests/support/composed_card.h"
 
 namespace {
 
 using canvas::CardCanvas;
-using save_test::Bytes;
+using Bytes = std::vector<std::uint8_t>;
 
 std::uint32_t Le32(const Bytes& b, std::size_t at) {
   return static_cast<std::uint32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | b.at(at + 3) << 24);
@@ -26,7 +26,7 @@ canvas::Rgb SnapshotPixel(const Bytes& bmp, std::int32_t x, std::int32_t y) {
 }
 
 TEST(TakeSnapshot, CardSizeIsA130434ByteBmpWithTheseHeaders) {
-  const CardCanvas canvas = save_test::ComposedCard();
+  const CardCanvas canvas = testing_pictures::ComposedCard();
   const Bytes bmp = canvas::TakeSnapshot(canvas, 0, 0);
   ASSERT_EQ(bmp.size(), 130434u);
   EXPECT_EQ(bmp[0], 'B');
@@ -47,7 +47,7 @@ TEST(TakeSnapshot, CardSizeIsA130434ByteBmpWithTheseHeaders) {
 }
 
 TEST(TakeSnapshot, RowsAreStoredBottomUpInBlueGreenRed) {
-  const CardCanvas canvas = save_test::ComposedCard();
+  const CardCanvas canvas = testing_pictures::ComposedCard();
   const Bytes bmp = canvas::TakeSnapshot(canvas, 0, 0);
   ASSERT_EQ(bmp.size(), 130434u);
   for (std::int32_t y = 0; y < CardCanvas::kHeight; ++y)
@@ -73,7 +73,7 @@ TEST(TakeSnapshot, SizeRules) {
     std::int32_t width, height;
     std::uint32_t out_width, out_height;
   };
-  const CardCanvas canvas = save_test::ComposedCard();
+  const CardCanvas canvas = testing_pictures::ComposedCard();
   for (const Case c : {
            Case{0, 0, 273, 159},
            Case{-50, -50, 137, 80},   // halves round away from zero
@@ -99,7 +99,7 @@ TEST(TakeSnapshot, SizeRules) {
 }
 
 TEST(TakeSnapshot, ResampledSizesUseTheCanvasAreaAveraging) {
-  const CardCanvas canvas = save_test::ComposedCard();
+  const CardCanvas canvas = testing_pictures::ComposedCard();
   const std::span<const std::uint8_t> pixels(canvas.Pixels(), std::size_t{273} * 159 * 3);
   for (auto [w, h] : {std::pair{100, 159}, std::pair{137, 80}, std::pair{300, 200}}) {
     const Bytes bmp = canvas::TakeSnapshot(canvas, w, h);
@@ -114,7 +114,7 @@ TEST(TakeSnapshot, ResampledSizesUseTheCanvasAreaAveraging) {
 }
 
 TEST(TakeSnapshot, SizesBeyondWhatAPictureMayBeGiveEmptyBytes) {
-  const CardCanvas canvas = save_test::ComposedCard();
+  const CardCanvas canvas = testing_pictures::ComposedCard();
   EXPECT_TRUE(canvas::TakeSnapshot(canvas, 70000, 1).empty());
   EXPECT_TRUE(canvas::TakeSnapshot(canvas, 1, 70000).empty());
   EXPECT_TRUE(canvas::TakeSnapshot(canvas, -100000, -100000).empty());

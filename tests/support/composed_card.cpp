@@ -1,0 +1,20 @@
+#include "tests/support/composed_card.h"
+
+#include "card/card_background.h"
+#include "card/card_inputs.h"
+#include "card/compose_card.h"
+#include "card/initial_texts.h"
+#include "platform/tick_counter.h"
+
+namespace testing_pictures {
+
+canvas::CardCanvas ComposedCard() {
+  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  card::FixedCardInputs inputs(card::CardInputs{card::kInitialNickname, card::kInitialQqNumber,
+                                                card::kInitialSignature, card::kInitialImpression, ""});
+  platform::FixedTickCounter ticks(12345);
+  card::ComposeCard(canvas, inputs, ticks);
+  return canvas;
+}
+
+}  // namespace testing_pictures
