@@ -15,11 +15,8 @@ using PictureBytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
 // The file format a picture came from: a label for the command line and the
-// tests. Each value has its row in the table of canvas/formats/decode_picture.cpp.
-enum class PictureFormat { Jpeg, Bmp, Icon, Cursor, Gif, Pcx8, Pcx1, Unrecognised };
-
-// The format's name ("Jpeg", "Gif", ...), from that table.
-const char* PictureFormatName(PictureFormat format);
+// tests, listed with the formats in canvas/formats/decode_picture.h.
+enum class PictureFormat : int;
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -51,7 +48,7 @@ struct BilevelColors {
 };
 
 struct DecodedPicture {
-  PictureFormat format = PictureFormat::Unrecognised;  // where it came from
+  PictureFormat format{};  // where it came from; Unrecognised until a decoder sets it
   PixelLayout layout = PixelLayout::Rgb;
   std::int32_t width = 0;
   std::int32_t height = 0;

@@ -7,6 +7,12 @@
 
 namespace canvas {
 
+// The formats, each with its row in the table of decode_picture.cpp.
+enum class PictureFormat : int { Unrecognised = 0, Jpeg, Bmp, Icon, Cursor, Gif, Pcx8, Pcx1 };
+
+// The format's name ("Jpeg", "Gif", ...), from that table.
+const char* PictureFormatName(PictureFormat format);
+
 // Recognises the kind of picture from its first six bytes only.
 PictureFormat IdentifyPictureFormat(ByteSpan bytes);
 
