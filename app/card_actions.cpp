@@ -29,7 +29,9 @@ constexpr TypedExtension kTypedExtensions[] = {
 // when it has none or it is not ASCII.
 std::string LowerExtension(const platform::Path& path) {
   std::string out;
-  for (const auto unit : path.filename().extension().native()) {
+  // Held in a variable: a range over the temporaries' text would outlive them.
+  const platform::Path extension = path.filename().extension();
+  for (const auto unit : extension.native()) {
     // char on Linux, wchar_t on Windows: compared as an unsigned code unit.
     const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<platform::Path::value_type>>(unit));
     if (c > 0x7F) return {};

@@ -131,7 +131,7 @@ TEST_F(CardActionsTest, ContextMenuKeyOpensTheMenuNearTheCanvasCorner) {
 TEST_F(CardActionsTest, CopyPutsTheCardAsShownInBothForms) {
   behaviour_.Actions().CopyPicture();
   ASSERT_EQ(toolkit_.clipboard.size(), 1u);
-  const ClipboardPicture& picture = toolkit_.clipboard[0];
+  const ClipboardPicture picture = toolkit_.clipboard[0];  // a copy: the next copy grows the list
   EXPECT_TRUE(picture.bmp_file == canvas::TakeSnapshot(canvas_, 0, 0));
   ASSERT_GT(picture.png.size(), 8u);
   EXPECT_EQ(picture.png[1], 'P');
