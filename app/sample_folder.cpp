@@ -7,8 +7,9 @@ namespace app {
 std::optional<std::filesystem::path> InstalledSampleFolder(const std::filesystem::path& run_directory,
                                                            const std::filesystem::path& installed_relative,
                                                            const FolderTest& is_folder) {
+  // A run directory in the root ("") or relative names no place of its own.
+  if (!run_directory.is_absolute() || installed_relative.empty()) return std::nullopt;
   if (is_folder(run_directory / "QQshow")) return std::nullopt;
-  if (installed_relative.empty()) return std::nullopt;
   std::filesystem::path installed = (run_directory / installed_relative).lexically_normal();
   if (!is_folder(installed)) return std::nullopt;
   return installed;

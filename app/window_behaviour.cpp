@@ -3,6 +3,8 @@
 #include "app/app_texts.h"
 #include "app/gbk_text.h"
 #include "app/run_directory.h"
+#include "app/sample_folder.h"
+#include "app/save_location.h"
 #include "app/save_message.h"
 #include "app/window_layout.h"
 #include "card/compose_card.h"
@@ -12,7 +14,8 @@ namespace app {
 
 CardSaver DefaultCardSaver() {
   return [](const canvas::CardCanvas& canvas, const platform::Path& run_directory) {
-    return SaveMessageFor(save::SaveCard(canvas, run_directory, run_directory));
+    const SaveFolders folders = PrepareSaveFolders(run_directory);
+    return SaveMessageFor(save::SaveCard(canvas, folders.cards, folders.temp));
   };
 }
 
@@ -23,6 +26,7 @@ WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,
       canvas_(canvas),
       ticks_(ticks),
       run_directory_(std::move(run_directory)),
+      installed_samples_(InstalledSampleFolder(run_directory_)),
       separator_(separator),
       saver_(std::move(saver)),
       actions_(toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); }) {}
@@ -115,6 +119,7 @@ void WindowBehaviour::SaveCard() {
 }
 
 platform::Path WindowBehaviour::AvatarFolder() const {
+  if (installed_samples_) return *installed_samples_;
   return JoinPath(run_directory_, "QQshow", separator_);
 }
 

@@ -4,6 +4,7 @@
 // PickAvatar. A front end creates the window and its controls,
 // forwards the events below, and implements Toolkit.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ struct SaveMessage {
   platform::Path path;
 };
 
-// Saves the card the canvas shows into the run directory and says how it went.
+// Saves the card the canvas shows and says how it went: into the run
+// directory, or the user's folders when an installed program cannot write
+// there (DefaultCardSaver).
 using CardSaver = std::function<SaveMessage(const canvas::CardCanvas& canvas, const platform::Path& run_directory)>;
 
 // save::SaveCard, worded for the window.
@@ -105,6 +108,8 @@ class WindowBehaviour {
   canvas::CardCanvas& canvas_;
   platform::TickCounter& ticks_;
   platform::Path run_directory_;
+  // The installed sample avatars, when there is no QQshow beside the program.
+  std::optional<platform::Path> installed_samples_;
   platform::Path::value_type separator_;
   CardSaver saver_;
   platform::Path remembered_file_name_;

@@ -12,10 +12,13 @@
 
 #include "app/sample_folder.h"
 #include "app/save_location.h"
+#include "app/window_behaviour.h"
+#include "canvas/card_canvas.h"
+#include "card/card_background.h"
+#include "platform/tick_counter.h"
+#include "tests/app/fake_toolkit.h"
 
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -55,12 +58,13 @@ struct SampleCase {
 };
 
 TEST(InstalledSampleFolder, OnlyWhenNoneIsBesideTheProgram) {
-  const fs::path run = "/usr/bin";
-  const fs::path relative = "../share/showcard/QQshow";
-  const fs::path installed = "/usr/share/showcard/QQshow";
+  const fs::path root = fs::temp_directory_path();
+  const fs::path run = root / "usr" / "bin";
+  const fs::path relative = fs::path("..") / "share" / "showcard" / "QQshow";
+  const fs::path installed = (root / "usr" / "share" / "showcard" / "QQshow").lexically_normal();
   const SampleCase cases[] = {
-      {"portable copy", {"/usr/bin/QQshow"}, std::nullopt},
-      {"portable copy wins over an installed one", {"/usr/bin/QQshow", installed}, std::nullopt},
+      {"portable copy", {run / "QQshow"}, std::nullopt},
+      {"portable copy wins over an installed one", {run / "QQshow", installed}, std::nullopt},
       {"installed", {installed}, installed},
       {"neither", {}, std::nullopt},
   };
@@ -68,12 +72,41 @@ TEST(InstalledSampleFolder, OnlyWhenNoneIsBesideTheProgram) {
     const auto is_folder = [&c](const fs::path& p) { return c.folders.count(p) > 0; };
     EXPECT_EQ(app::InstalledSampleFolder(run, relative, is_folder), c.expected) << c.name;
   }
-  EXPECT_EQ(app::InstalledSampleFolder(run, "", [](const fs::path&) { return true; }), std::nullopt)
+  const auto anything = [](const fs::path&) { return true; };
+  EXPECT_EQ(app::InstalledSampleFolder(run, "", anything), std::nullopt)
       << "an empty relative path names the run directory, not a sample folder";
+  EXPECT_EQ(app::InstalledSampleFolder("", relative, anything), std::nullopt) << "the root's run directory";
+  EXPECT_EQ(app::InstalledSampleFolder("bin", relative, anything), std::nullopt) << "a relative run directory";
   // Moved as a whole, the installation still finds its samples.
-  EXPECT_EQ(app::InstalledSampleFolder("/home/li/.local/bin", relative,
-                                       [](const fs::path& p) { return p == "/home/li/.local/share/showcard/QQshow"; }),
-            fs::path("/home/li/.local/share/showcard/QQshow"));
+  const fs::path moved = (root / "home" / "li" / ".local" / "share" / "showcard" / "QQshow").lexically_normal();
+  EXPECT_EQ(app::InstalledSampleFolder(root / "home" / "li" / ".local" / "bin", relative,
+                                       [&](const fs::path& p) { return p == moved; }),
+            moved);
+}
+
+// The window's first card and its file dialog take the installed samples.
+TEST(InstalledSampleFolder, TheWindowUsesThemForTheFirstCardAndTheDialog) {
+  const fs::path base = fs::temp_directory_path() / ("showcard-samples-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  const fs::path run = base / "bin";
+  const fs::path samples = (run / SHOWCARD_SAMPLES_FROM_BINDIR).lexically_normal();
+  fs::create_directories(run);
+  fs::create_directories(samples);
+  app::testing::FakeToolkit toolkit;
+  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  platform::FixedTickCounter ticks(1000);
+  {
+    app::WindowBehaviour installed(toolkit, canvas, ticks, run, platform::kPathSeparator, {});
+    EXPECT_EQ(installed.AvatarFolder(), samples);
+    EXPECT_EQ(installed.FirstAvatarPath(), samples / "01.jpg");
+    EXPECT_EQ(installed.AvatarDialogRequest().initial_folder, samples);
+  }
+  fs::create_directories(run / "QQshow");
+  {
+    app::WindowBehaviour portable(toolkit, canvas, ticks, run, platform::kPathSeparator, {});
+    EXPECT_EQ(portable.AvatarFolder(), run / "QQshow");
+  }
+  fs::remove_all(base);
 }
 
 #ifndef _WIN32
