@@ -55,16 +55,27 @@ std::u32string CodePoints(std::string_view utf8) {
 }
 
 // How a picture's pixels look when drawn: 3 channels (RGB) or 4 (RGB
-// premultiplied by opacity, for pictures with a mask).
-int DrawChannels(const DecodedPicture& p) { return p.HasMask() ? 4 : 3; }
+// premultiplied by opacity, for pictures with a mask or alpha).
+int DrawChannels(const DecodedPicture& p) { return p.HasTransparency() ? 4 : 3; }
 
 // Source row y as DrawChannels(p) channels, in `scratch` (width*4 bytes) or
 // inside the picture; `columns` as for RgbRow.
 const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel,
                             std::int32_t columns = 0) {
-  if (!p.HasMask()) return p.RgbRow(y, scratch, bilevel, columns);
+  if (!p.HasTransparency()) return p.RgbRow(y, scratch, bilevel, columns);
   const auto w = static_cast<std::size_t>(p.width);
   const std::uint8_t* rgb = p.RgbRow(y, scratch, bilevel);
+  if (p.HasAlpha()) {
+    const std::uint8_t* alpha = p.AlphaRow(y);
+    for (std::size_t x = 0; x < w; ++x) {
+      const unsigned a = alpha[x];
+      scratch[x * 4] = static_cast<std::uint8_t>((rgb[x * 3] * a + 127) / 255);
+      scratch[x * 4 + 1] = static_cast<std::uint8_t>((rgb[x * 3 + 1] * a + 127) / 255);
+      scratch[x * 4 + 2] = static_cast<std::uint8_t>((rgb[x * 3 + 2] * a + 127) / 255);
+      scratch[x * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    return scratch;
+  }
   const std::uint8_t* mask = p.MaskRow(y);
   // A masked picture holds RGB, so `rgb` points into it, not into `scratch`.
   for (std::size_t x = 0; x < w; ++x) {
@@ -251,7 +262,8 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
     for (std::int32_t cx = target.x; cx < target.x + target.width; ++cx) {
       const std::uint8_t* s = row + static_cast<std::size_t>(cx - x) * 4;
       std::uint8_t* d = dst + static_cast<std::size_t>(cx) * 3;
-      // Premultiplied: where the mask made the pixel transparent the canvas stays.
+      // Premultiplied: where the mask made the pixel transparent the canvas
+      // stays, and partly transparent pixels blend with it.
       const unsigned keep = 255u - s[3];
       d[0] = static_cast<std::uint8_t>(s[0] + (d[0] * keep + 127) / 255);
       d[1] = static_cast<std::uint8_t>(s[1] + (d[1] * keep + 127) / 255);

@@ -15,6 +15,7 @@ bool DecodedPicture::Complete() const {
   switch (layout) {
     case PixelLayout::Rgb: return rgb.size() == n * 3;
     case PixelLayout::RgbMasked: return rgb.size() == n * 3 && mask.size() == n;
+    case PixelLayout::RgbAlpha: return rgb.size() == n * 3 && alpha.size() == n;
     case PixelLayout::Indexed: return indices.size() == n;
     case PixelLayout::Bilevel: return bits.size() == BitRowStride() * static_cast<std::size_t>(HeldHeight());
   }
@@ -36,6 +37,7 @@ const std::uint8_t* DecodedPicture::RgbRow(std::int32_t y, std::uint8_t* scratch
   switch (layout) {
     case PixelLayout::Rgb:
     case PixelLayout::RgbMasked:
+    case PixelLayout::RgbAlpha:
       if (!held_part) return rgb.data() + row * stride * 3;
       if (held > 0) std::copy_n(rgb.data() + row * stride * 3, held * 3, scratch);
       break;
@@ -63,7 +65,8 @@ Rgb DecodedPicture::ColorAt(std::int32_t x, std::int32_t y, BilevelColors bileve
       static_cast<std::size_t>(y) * static_cast<std::size_t>(HeldWidth()) + static_cast<std::size_t>(x);
   switch (layout) {
     case PixelLayout::Rgb:
-    case PixelLayout::RgbMasked: return Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
+    case PixelLayout::RgbMasked:
+    case PixelLayout::RgbAlpha: return Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
     case PixelLayout::Indexed: return palette[indices[i]];
     case PixelLayout::Bilevel: {
       const std::size_t byte = static_cast<std::size_t>(y) * BitRowStride() + static_cast<std::size_t>(x) / 8;
@@ -73,8 +76,16 @@ Rgb DecodedPicture::ColorAt(std::int32_t x, std::int32_t y, BilevelColors bileve
   return Rgb{};
 }
 
-bool DecodedPicture::TransparentAt(std::int32_t x, std::int32_t y) const {
-  return HasMask() && MaskRow(y)[x] != 0;
+const std::uint8_t* DecodedPicture::AlphaRow(std::int32_t y) const {
+  return alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+}
+
+bool DecodedPicture::TransparentAt(std::int32_t x, std::int32_t y) const { return OpacityAt(x, y) == 0; }
+
+std::uint8_t DecodedPicture::OpacityAt(std::int32_t x, std::int32_t y) const {
+  if (HasMask()) return MaskRow(y)[x] != 0 ? 0 : 255;
+  if (HasAlpha()) return AlphaRow(y)[x];
+  return 255;
 }
 
 bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::int64_t bytes_per_pixel) {

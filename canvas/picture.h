@@ -26,11 +26,13 @@ struct Rgb {
 // How the pixels are held:
 //   Rgb:       rgb, width*height*3 bytes, top row first.
 //   RgbMasked: rgb as above, plus mask (width*height, 1 = transparent).
+//   RgbAlpha:  rgb as above (not premultiplied), plus alpha (width*height,
+//              0 = transparent, 255 = opaque, between: partly see-through).
 //   Indexed:   indices (width*height) into palette.
 //   Bilevel:   bits, MSB first, each row padded to an even number of bytes;
 //              the two colours are chosen where the picture is shown.
 // "width" and "height" above are those of the held part (see HeldPart).
-enum class PixelLayout { Rgb, RgbMasked, Indexed, Bilevel };
+enum class PixelLayout { Rgb, RgbMasked, Indexed, Bilevel, RgbAlpha };
 
 // A picture may hold pixels for its top-left part only, the rest showing one
 // colour: a GIF's screen around its first image. The work of decoding and
@@ -54,10 +56,11 @@ struct DecodedPicture {
   std::int32_t height = 0;
   std::vector<std::uint8_t> rgb;
   std::vector<std::uint8_t> mask;
+  std::vector<std::uint8_t> alpha;
   std::vector<std::uint8_t> indices;
   std::array<Rgb, 256> palette{};
   std::vector<std::uint8_t> bits;
-  // Set when only part of the picture is held; never with a mask.
+  // Set when only part of the picture is held; never with a mask or alpha.
   std::optional<HeldPart> held_part;
 
   // True when every pixel the layout needs is there, and nothing more.
@@ -65,6 +68,9 @@ struct DecodedPicture {
   bool HasMask() const { return layout == PixelLayout::RgbMasked; }
   std::int32_t HeldWidth() const { return held_part ? held_part->width : width; }
   std::int32_t HeldHeight() const { return held_part ? held_part->height : height; }
+  bool HasAlpha() const { return layout == PixelLayout::RgbAlpha; }
+  // Whether anything of what lies below can show through.
+  bool HasTransparency() const { return HasMask() || HasAlpha(); }
 
   // Row y (0 <= y < height) as width*3 bytes of RGB: a pointer into the
   // picture where it holds the whole row as RGB, else into `scratch`
@@ -74,9 +80,13 @@ struct DecodedPicture {
                              std::int32_t columns = 0) const;
   // Row y of the mask (1 = transparent); only for a picture that HasMask().
   const std::uint8_t* MaskRow(std::int32_t y) const;
+  // Row y of the alpha values; only for a picture that HasAlpha().
+  const std::uint8_t* AlphaRow(std::int32_t y) const;
 
   Rgb ColorAt(std::int32_t x, std::int32_t y, BilevelColors bilevel = {}) const;
   bool TransparentAt(std::int32_t x, std::int32_t y) const;
+  // 0 (transparent) to 255 (opaque), whatever the layout.
+  std::uint8_t OpacityAt(std::int32_t x, std::int32_t y) const;
 
   // Bytes per Bilevel row.
   std::size_t BitRowStride() const { return ((static_cast<std::size_t>(HeldWidth()) + 15) / 16) * 2; }

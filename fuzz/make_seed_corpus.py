@@ -11,11 +11,13 @@ write are packed here by hand. The output is the same on every run.
 import io
 import os
 import struct
+import zlib
 
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECODE = os.path.join(HERE, "corpus", "fuzz_decode_picture")
+DECODE_PNG = os.path.join(HERE, "corpus", "fuzz_decode_png")
 CONVERT = os.path.join(HERE, "corpus", "fuzz_convert_bmp")
 
 W, H = 6, 5
@@ -114,8 +116,46 @@ def huge_screen_gif():
     return screen + image + b"\x3b"
 
 
+def translucent(img):
+    """RGBA with transparency from none to full across the picture."""
+    out = img.convert("RGBA")
+    for y in range(img.height):
+        for x in range(img.width):
+            r, g, b, _ = out.getpixel((x, y))
+            out.putpixel((x, y), (r, g, b, (x * 51) % 256))
+    return out
+
+
 def pcx_version(data, version):
     return data[:1] + bytes([version]) + data[2:]
+
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png_file(width, height, depth, color_type, sample, channels, interlace=False):
+    """A PNG packed by hand (Pillow writes neither 16-bit colour nor
+    interlacing); sample(x, y, c) gives each sample, rows unfiltered."""
+    def row(xs, y):
+        if depth == 16:
+            return b"".join(struct.pack(">H", sample(x, y, c)) for x in xs for c in range(channels))
+        assert depth == 8
+        return bytes(sample(x, y, c) for x in xs for c in range(channels))
+    raw = b""
+    passes = ADAM7 if interlace else [(0, 0, 1, 1)]
+    for x0, y0, dx, dy in passes:
+        xs = range(x0, width, dx)
+        if not xs:
+            continue
+        for y in range(y0, height, dy):
+            raw += b"\0" + row(xs, y)
+    header = struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 1 if interlace else 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw, 9)) +
+            png_chunk(b"IEND", b""))
 
 
 def write(folder, name, data):
@@ -157,6 +197,16 @@ def main():
         "png.ico": icon_file([(W, 0, saved(pattern("RGBA"), "PNG"))]),
         "8bit.pcx": saved(pattern("P"), "PCX"),
         "1bit.pcx": pcx_version(saved(pattern("1"), "PCX"), 3),
+        "rgb.png": saved(img, "PNG"),
+        "rgba.png": saved(translucent(img), "PNG"),
+        "grey-alpha.png": saved(translucent(img).convert("LA"), "PNG"),
+        "1bit.png": saved(pattern("1"), "PNG"),
+        "grey16.png": saved(pattern("L").convert("I;16"), "PNG"),
+        "palette-transparent.png": saved(pattern("P"), "PNG", transparency=0),
+        "4bit-palette.png": saved(pattern("P").quantize(colors=16), "PNG", bits=4),
+        "rgba16-interlaced.png": png_file(W, H, 16, 6, lambda x, y, c: (x * 9000 + y * 7000 + c * 3000) % 65536, 4,
+                                          interlace=True),
+        "rgb-interlaced.png": png_file(W, H, 8, 2, lambda x, y, c: img.getpixel((x, y))[c], 3, interlace=True),
     }
     convert = {
         "bottom-up.bmp": decode["24bit.bmp"],
@@ -168,6 +218,8 @@ def main():
     }
     for name, data in decode.items():
         write(DECODE, name, data)
+        if name.endswith(".png"):
+            write(DECODE_PNG, name, data)
     for name, data in convert.items():
         write(CONVERT, name, data)
 

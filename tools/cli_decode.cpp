@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* kName = "decode";
 
-// The picture at its natural size as RGBA (alpha 0 where a mask makes it
-// transparent) or RGB.
+// The picture at its natural size as RGBA (its opacity, from a mask or an
+// alpha channel) or RGB.
 std::vector<std::uint8_t> ToRgbx(const canvas::DecodedPicture& p, bool with_alpha) {
   const auto w = static_cast<std::size_t>(p.width);
   const std::size_t c = with_alpha ? 4 : 3;
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> ToRgbx(const canvas::DecodedPicture& p, bool with_alph
       dst[0] = rgb[x * 3];
       dst[1] = rgb[x * 3 + 1];
       dst[2] = rgb[x * 3 + 2];
-      if (with_alpha) dst[3] = p.MaskRow(y)[x] ? 0 : 255;
+      if (with_alpha) dst[3] = p.OpacityAt(static_cast<std::int32_t>(x), y);
     }
   }
   return out;
@@ -73,7 +73,7 @@ class DecodeCommand final : public Command {
       Complain(kName, Quoted(input_) + ": " + picture.Reason());
       return kExitFailure;
     }
-    const bool with_alpha = picture->HasMask() && *format == FileFormat::Png;
+    const bool with_alpha = picture->HasTransparency() && *format == FileFormat::Png;
     const std::vector<std::uint8_t> pixels = ToRgbx(*picture, with_alpha);
     const platform::Bytes file = *format == FileFormat::Png
                                      ? EncodePng(pixels.data(), picture->width, picture->height, with_alpha ? 4 : 3)

@@ -35,6 +35,16 @@ class ByteReader {
     position_ += 4;
     return v;
   }
+  // Big-endian, as PNG stores its numbers.
+  std::optional<std::uint32_t> ReadBe32() {
+    if (Remaining() < 4) return std::nullopt;
+    std::uint32_t v = (static_cast<std::uint32_t>(data_[position_]) << 24) |
+                      (static_cast<std::uint32_t>(data_[position_ + 1]) << 16) |
+                      (static_cast<std::uint32_t>(data_[position_ + 2]) << 8) |
+                      static_cast<std::uint32_t>(data_[position_ + 3]);
+    position_ += 4;
+    return v;
+  }
   std::optional<std::int32_t> ReadLeS32() {
     auto v = ReadLe32();
     if (!v) return std::nullopt;

@@ -35,6 +35,12 @@ constexpr Kind kKinds[] = {
      [](ByteSpan b) { return DecodePcx(b, PictureFormat::Pcx8); }},
     {PictureFormat::Pcx1, "Pcx1", [](ByteSpan b) { return b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1; },
      [](ByteSpan b) { return DecodePcx(b, PictureFormat::Pcx1); }},
+    // The first six of the eight signature bytes; the decoder checks them all.
+    {PictureFormat::Png, "Png",
+     [](ByteSpan b) {
+       return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G' && b[4] == 0x0D && b[5] == 0x0A;
+     },
+     DecodePng},
 };
 
 const Kind* KindOf(ByteSpan bytes) {

@@ -8,7 +8,7 @@
 namespace canvas {
 
 // The formats, each with its row in the table of decode_picture.cpp.
-enum class PictureFormat : int { Unrecognised = 0, Jpeg, Bmp, Icon, Cursor, Gif, Pcx8, Pcx1 };
+enum class PictureFormat : int { Unrecognised = 0, Jpeg, Bmp, Icon, Cursor, Gif, Pcx8, Pcx1, Png };
 
 // The format's name ("Jpeg", "Gif", ...), from that table.
 const char* PictureFormatName(PictureFormat format);
@@ -26,5 +26,6 @@ DecodeResult DecodeBmp(ByteSpan bytes);
 DecodeResult DecodeGif(ByteSpan bytes);
 DecodeResult DecodeIcon(ByteSpan bytes, PictureFormat format);
 DecodeResult DecodePcx(ByteSpan bytes, PictureFormat format);
+DecodeResult DecodePng(ByteSpan bytes);
 
 }  // namespace canvas

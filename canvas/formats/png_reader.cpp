@@ -33,6 +33,7 @@ bool PngReader::Opened() const { return image_->opened; }
 std::uint32_t PngReader::Width() const { return image_->image.width; }
 std::uint32_t PngReader::Height() const { return image_->image.height; }
 bool PngReader::HasColor() const { return (image_->image.format & PNG_FORMAT_FLAG_COLOR) != 0; }
+bool PngReader::HasAlpha() const { return (image_->image.format & PNG_FORMAT_FLAG_ALPHA) != 0; }
 bool PngReader::HasSixteenBits() const { return (image_->image.format & PNG_FORMAT_FLAG_LINEAR) != 0; }
 
 bool PngReader::Read(Pixels pixels, std::uint8_t* out, Rgb background) {
@@ -42,6 +43,18 @@ bool PngReader::Read(Pixels pixels, std::uint8_t* out, Rgb background) {
   image.format = pixels == Pixels::Gray ? PNG_FORMAT_GRAY : pixels == Pixels::Rgb ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
   const png_color color{background.r, background.g, background.b};
   return png_image_finish_read(&image, pixels == Pixels::Rgba ? nullptr : &color, out, 0, nullptr) != 0;
+}
+
+}  // namespace canvas
+
+namespace canvas {
+
+bool PngReader::ReadLinear(Pixels pixels, std::uint16_t* out) {
+  if (!image_->opened || pixels == Pixels::Gray) return false;
+  image_->opened = false;
+  png_image& image = image_->image;
+  image.format = pixels == Pixels::Rgb ? PNG_FORMAT_LINEAR_RGB : PNG_FORMAT_LINEAR_RGB_ALPHA;
+  return png_image_finish_read(&image, nullptr, out, 0, nullptr) != 0;
 }
 
 }  // namespace canvas

@@ -1,8 +1,8 @@
 #pragma once
 // PNG files read through libpng's simplified interface: the header first, so
 // that a caller can refuse a picture before any pixel memory is taken, then
-// every row at once in the layout the caller asks for. Icons and the
-// converter both read PNGs this way.
+// every row at once in the layout the caller asks for. PNG pictures, icons
+// and the converter all read PNGs this way.
 #include <cstdint>
 #include <memory>
 
@@ -28,12 +28,17 @@ class PngReader {
   std::uint32_t Height() const;
   bool HasColor() const;        // else grey
   bool HasSixteenBits() const;  // 16 bits per sample
+  bool HasAlpha() const;        // an alpha channel or a transparency chunk
 
   // Decodes the whole picture into `out` (Width() * Height() * channels
   // bytes, rows top first, no gaps). Gray and Rgb lay any transparency over
   // `background`. False when the data is damaged or cut short; the reader is
   // done after one call.
   bool Read(Pixels pixels, std::uint8_t* out, Rgb background = Rgb{255, 255, 255});
+  // The same with 16 bits per sample as libpng's linear values, Rgb or Rgba
+  // only; Rgba comes premultiplied by alpha. A file of 16 bits that records
+  // no colour space keeps its samples as they are.
+  bool ReadLinear(Pixels pixels, std::uint16_t* out);
 
  private:
   struct Image;
