@@ -581,6 +581,31 @@ def sample_landscape():
 # --------------------------------------------------------------------------
 # application icon
 
+def sample_balloons():
+    """08.png: three balloons on nothing, 96 x 120, RGBA: the card shows
+    through around them, and a little through the see-through one."""
+    w, h = 96, 120
+    s = Sketch(w, h, transparent=True)
+    string = (90, 80, 96, 255)
+    knot = (70, 60, 76, 255)
+    balloons = [  # centre, radii, colour with its opacity
+        ((30, 36), (20, 25), (236, 72, 92, 255)),
+        ((66, 30), (19, 24), (250, 196, 60, 255)),
+        ((50, 58), (18, 23), (80, 150, 236, 150)),      # see-through
+    ]
+    # the strings first, so that the balloons cover their tops
+    for (cx, cy), (rx, ry), _ in balloons:
+        s.line([(cx, cy + ry), (cx + 3, cy + ry + 18), (48, 112)], string, 1.2)
+    for (cx, cy), (rx, ry), fill in balloons:
+        s.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), fill)
+        s.poly([(cx - 3, cy + ry + 4), (cx + 3, cy + ry + 4), (cx, cy + ry - 1)], knot)
+        # a soft shine, as translucent as the balloon allows
+        shine = (255, 255, 255, min(fill[3], 150))
+        s.ellipse((cx - rx * 0.55, cy - ry * 0.6, cx - rx * 0.15, cy - ry * 0.1), shine)
+    s.rect((44, 110, 52, 116), (200, 170, 120, 255), r=2)   # the weight
+    return s.result()
+
+
 def app_icon_16():
     """Hand-placed on whole pixels: scaled-down detail turns to mush here."""
     s = Sketch(16, 16, transparent=True)
@@ -654,6 +679,8 @@ def main():
     sample_penguin().save(os.path.join(SAMPLES, "04.bmp"), "BMP")
     save_jpeg(sample_landscape(), os.path.join(SAMPLES, "05.jpg"),
               subsampling=0, quality=88)
+    sample_balloons().save(os.path.join(SAMPLES, "08.png"), "PNG",
+                           optimize=True)
 
     # The sizes a desktop's icon theme looks for (hicolor), and the ones the
     # Windows icon holds.

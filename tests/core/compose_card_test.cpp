@@ -116,6 +116,24 @@ TEST_F(ComposeCardTest, AvatarCoversTheFrameInterior) {
   EXPECT_TRUE(SamePixels(canvas, bare_, {83, 4, 83, 133}));
 }
 
+// The sample avatar 08.png: around the balloons the card's own frame
+// picture stays, the see-through balloon blends with it, the others cover it.
+TEST_F(ComposeCardTest, TransparentAvatarLetsTheCardShowThrough) {
+  const CardCanvas canvas = Compose({"a", "1", "s", "t", std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/08.png"});
+  EXPECT_TRUE(SamePixels(canvas, bare_, {5, 5, 12, 12}));    // above the balloons
+  EXPECT_TRUE(SamePixels(canvas, bare_, {76, 110, 82, 132}));  // beside the weight
+  // The red balloon's middle (30, 40 of the 96 x 120 picture) covers the card.
+  const Rgb red = canvas.PixelAt(5 + 30 * 78 / 96, 5 + 40 * 128 / 120);
+  EXPECT_EQ(red, (Rgb{236, 72, 92}));
+  // The see-through blue one (opacity 150 of 255) at its middle (50, 62).
+  const int x = 5 + 50 * 78 / 96, y = 5 + 62 * 128 / 120;
+  const Rgb under = bare_.PixelAt(x, y), shown = canvas.PixelAt(x, y);
+  const auto blend = [](int over, int below) { return (over * 150 + below * 105) / 255.0; };
+  EXPECT_NEAR(shown.r, blend(80, under.r), 2);
+  EXPECT_NEAR(shown.g, blend(150, under.g), 2);
+  EXPECT_NEAR(shown.b, blend(236, under.b), 2);
+}
+
 // What is no picture draws no avatar, at once: an endless device, a pipe no
 // one writes to and a folder are not read at all.
 TEST_F(ComposeCardTest, UnusableAvatarLeavesTheSampleFigure) {
