@@ -131,7 +131,10 @@ FileDialogRequest WindowBehaviour::AvatarDialogRequest() const {
   FileDialogRequest request;
   request.initial_folder = AvatarFolder();
   request.initial_file_name = remembered_file_name_;
-  request.file_types = {FileType{kPictureFileTypeDescription, {"*.jpg", "*.gif", "*.bmp"}}};
+  // The first entry stays the one selected at the start.
+  request.file_types = {
+      FileType{kPictureFileTypeDescription, {"*.jpg", "*.gif", "*.bmp"}},
+      FileType{kAllPicturesFileTypeDescription, {"*.jpg", "*.gif", "*.bmp", "*.png", "*.ico", "*.cur", "*.pcx"}}};
   request.selected_type = 0;
   return request;
 }

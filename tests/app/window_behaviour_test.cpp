@@ -351,11 +351,17 @@ TEST_F(WindowBehaviourTest, PickerRequest) {
   EXPECT_TRUE(r.title.empty());
   EXPECT_EQ(r.initial_folder, "/opt/showcard/QQshow");
   EXPECT_EQ(r.initial_file_name, "");
-  ASSERT_EQ(r.file_types.size(), 1u);
-  // "图片文件（*.jpg，*.gif，*.bmp）"
+  ASSERT_EQ(r.file_types.size(), 2u);
+  // "图片文件（*.jpg，*.gif，*.bmp）", first and selected
   EXPECT_EQ(r.file_types[0].description,
             "\xCD\xBC\xC6\xAC\xCE\xC4\xBC\xFE\xA3\xA8*.jpg\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xA9");
   EXPECT_EQ(r.file_types[0].patterns, (std::vector<std::string>{"*.jpg", "*.gif", "*.bmp"}));
+  // "所有图片（*.jpg，*.gif，*.bmp，*.png，*.ico，*.cur，*.pcx）"
+  EXPECT_EQ(r.file_types[1].description,
+            "\xCB\xF9\xD3\xD0\xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xAC*.png\xA3\xAC"
+            "*.ico\xA3\xAC*.cur\xA3\xAC*.pcx\xA3\xA9");
+  EXPECT_EQ(r.file_types[1].patterns,
+            (std::vector<std::string>{"*.jpg", "*.gif", "*.bmp", "*.png", "*.ico", "*.cur", "*.pcx"}));
   EXPECT_EQ(r.selected_type, 0u);
 }
 
