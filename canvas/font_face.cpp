@@ -78,7 +78,7 @@ struct FontFace::Impl {
 };
 
 FontFace& FontFace::Default() {
-  static FontFace face(platform::DefaultUiFont().path, platform::DefaultUiFont().face_index);
+  thread_local FontFace face(platform::DefaultUiFont().path, platform::DefaultUiFont().face_index);
   return face;
 }
 
@@ -103,19 +103,16 @@ static int EffectiveHeight(int pixel_height) {
 }
 
 bool FontFace::HasStrike(int pixel_height) {
-  std::lock_guard lock(mutex_);
   return impl_->SetHeight(EffectiveHeight(pixel_height)) && impl_->current_is_strike;
 }
 
 int FontFace::Ascender(int pixel_height) {
-  std::lock_guard lock(mutex_);
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return h;
   return static_cast<int>((impl_->face->size->metrics.ascender + 63) >> 6);
 }
 
 int FontFace::LineHeight(int pixel_height) {
-  std::lock_guard lock(mutex_);
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return h;
   const FT_Size_Metrics& m = impl_->face->size->metrics;
@@ -124,7 +121,6 @@ int FontFace::LineHeight(int pixel_height) {
 
 void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y,
                         Rgb color, RgbSurface surface) {
-  std::lock_guard lock(mutex_);
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return;
   const FT_Face face = impl_->face;

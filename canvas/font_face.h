@@ -1,8 +1,7 @@
 #pragma once
-// The UI font, rendered with FreeType. Opened once per process.
+// The UI font, rendered with FreeType. Opened once per thread that draws text.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "canvas/picture.h"
@@ -15,9 +14,13 @@ struct RgbSurface {
   std::int32_t height;
 };
 
+// A face serves one thread: FreeType faces are not safe to share between
+// threads, and none needs a lock, as Default() gives every thread its own.
 class FontFace {
  public:
-  // The face standing in for the system's default UI font.
+  // The face standing in for the system's default UI font, one per thread:
+  // showcard-cli batch composes cards on several jobs, each with its own
+  // canvas, and their texts never wait for one another.
   static FontFace& Default();
 
   // Opens face `face_index` of the file; an unusable file gives a face that
@@ -47,10 +50,6 @@ class FontFace {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  // FreeType faces are not safe to share between threads, and every canvas
-  // draws through the one Default() face: showcard-cli batch composes cards
-  // on several jobs, each with its own canvas but this same face.
-  std::mutex mutex_;
 };
 
 }  // namespace canvas
