@@ -312,8 +312,8 @@ class BatchCommand final : public Command {
     for (std::thread& t : threads) t.join();
     progress.Clear();
     std::fflush(stdout);
-    std::fprintf(stderr, "showcard-cli batch: %zu of %zu cards written in %s on %zu jobs%s\n", total - failed, total,
-                 Duration(progress.Seconds()).c_str(), job_count,
+    std::fprintf(stderr, "showcard-cli batch: %zu of %zu cards written in %s on %zu %s%s\n", total - failed, total,
+                 Duration(progress.Seconds()).c_str(), job_count, job_count == 1 ? "job" : "jobs",
                  failed ? (", " + std::to_string(failed) + (failed == 1 ? " row" : " rows") + " failed").c_str() : "");
     return failed ? kExitFailure : kExitOk;
   }
