@@ -32,7 +32,7 @@ void AddCardOptions(CLI::App& command, CardOptions& options) {
   command.add_option("--signature", options.texts.signature, "personal signature")->type_name("TEXT");
   command.add_option("--impression", options.texts.impression, "impression tags, separated by \"、\"")
       ->type_name("TEXT");
-  command.add_option("--avatar", options.avatar, "avatar picture (JPEG, BMP, GIF, ICO, CUR, PCX; - for stdin)")
+  command.add_option("--avatar", options.avatar, "avatar picture (JPEG, PNG, BMP, GIF, ICO, CUR, PCX; - for stdin)")
       ->type_name("PATH");
   AddTicksOption(command, options.ticks, options.ticks_option);
 }

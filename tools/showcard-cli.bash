@@ -35,7 +35,7 @@ _showcard_cli() {
   fi
 
   case $prev in
-    --avatar) _showcard_cli_files "$cur" "jpg|jpeg|bmp|gif|ico|cur|pcx"; return ;;
+    --avatar) _showcard_cli_files "$cur" "jpg|jpeg|png|bmp|gif|ico|cur|pcx"; return ;;
     --dir) _showcard_cli_files "$cur" -d; return ;;
     --format)
       if [[ $command == decode ]]; then
