@@ -6,6 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace canvas {
 namespace {
 
@@ -185,11 +189,26 @@ constexpr std::uint64_t kMaxFloatArea = 0xFFFF;
 typedef float Lanes __attribute__((vector_size(16)));
 typedef std::int32_t IntLanes __attribute__((vector_size(16)));
 
+// Four lanes of 0..255 as four bytes.
+inline void StoreFourBytes(IntLanes v, std::uint8_t* out) {
+#ifdef __SSE2__
+  __m128i words;
+  std::memcpy(&words, &v, sizeof words);
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, words), words);
+  const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+  std::memcpy(out, &bytes, sizeof bytes);
+#else
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v[i]);
+#endif
+}
+
+// `weights` holds each tap's weight in all four lanes; `out` has room for
+// three bytes more than the row, as each pixel is stored as four bytes.
 template <std::size_t C, std::size_t N>
-void SumAcrossLanes(const float* columns, const Taps& taps, const float* weights, float half, float d,
+void SumAcrossLanes(const float* columns, const Taps& taps, const Lanes* weights, float half, float d,
                     std::uint8_t* out) {
   const std::size_t count = N ? N : taps.count;
-  const float* w = weights;
+  const Lanes* w = weights;
   for (const std::int32_t first : taps.first) {
     const float* s = columns + static_cast<std::size_t>(first) * C;
     Lanes acc = {0, 0, 0, 0};
@@ -198,15 +217,16 @@ void SumAcrossLanes(const float* columns, const Taps& taps, const float* weights
       std::memcpy(&pixel, s, sizeof pixel);
       acc += w[k] * pixel;
     }
-    const IntLanes q = __builtin_convertvector((acc + half) / d, IntLanes);
-    for (std::size_t ch = 0; ch < C; ++ch) out[ch] = static_cast<std::uint8_t>(q[ch]);
+    // Lanes past the channels hold parts of the next pixel: the store of
+    // the next pixel (or the spare bytes) covers them.
+    StoreFourBytes(__builtin_convertvector((acc + half) / d, IntLanes), out);
     out += C;
     w += count;
   }
 }
 
 template <std::size_t C>
-void SumAcrossFloat(const float* columns, const Taps& taps, const float* weights, std::uint64_t d,
+void SumAcrossFloat(const float* columns, const Taps& taps, const Lanes* weights, std::uint64_t d,
                     std::uint8_t* out) {
   const auto half = static_cast<float>(d / 2);
   const auto divisor = static_cast<float>(d);
@@ -267,7 +287,7 @@ struct AreaScaler::Impl {
   // The float path: column sums and weights as floats.
   bool float_path = false;
   std::vector<float> float_columns;
-  std::vector<float> float_weights;
+  std::vector<Lanes> float_weights;
   int plain_rows = 0;
   int weighted_rows = 0;
   std::int32_t next_source_row = 0;
@@ -300,12 +320,16 @@ struct AreaScaler::Impl {
     const std::size_t padded = row_values + column_taps.count * channels;
     if (narrow_columns) weighted16.resize(padded);
     else weighted32.resize(padded);
-    out.resize(columns.spans.size() * channels);
+    // Spare bytes: the float path stores each pixel as four bytes.
+    out.resize(columns.spans.size() * channels + 3);
     float_path = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh) <= kMaxFloatArea;
     if (float_path) {
       // Zeros past the last column for the last pixels' taps and lanes.
       float_columns.assign(padded + 4, 0.0f);
-      float_weights.assign(column_taps.weights.begin(), column_taps.weights.end());
+      for (const std::uint32_t w : column_taps.weights) {
+        const auto f = static_cast<float>(w);
+        float_weights.push_back(Lanes{f, f, f, f});
+      }
     }
   }
 
@@ -313,7 +337,7 @@ struct AreaScaler::Impl {
   void SumAcrossFloat(const std::vector<Sum>& sums) {
     for (std::size_t i = 0; i < row_values; ++i) float_columns[i] = static_cast<float>(sums[i]);
     const std::uint64_t d = static_cast<std::uint64_t>(source_width) * static_cast<std::uint64_t>(source_height);
-    const float* w = float_weights.data();
+    const Lanes* w = float_weights.data();
     switch (channels) {
       case 1: return canvas::SumAcrossFloat<1>(float_columns.data(), column_taps, w, d, out.data());
       case 2: return canvas::SumAcrossFloat<2>(float_columns.data(), column_taps, w, d, out.data());

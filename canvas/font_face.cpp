@@ -143,6 +143,12 @@ void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t
         const unsigned coverage = src[col];
         if (coverage == 0) continue;
         std::uint8_t* p = dst_row + static_cast<std::size_t>(px) * 3;
+        if (coverage == 255) {  // every pixel of a bitmap strike
+          p[0] = color.r;
+          p[1] = color.g;
+          p[2] = color.b;
+          continue;
+        }
         const unsigned inv = 255u - coverage;
         p[0] = static_cast<std::uint8_t>((color.r * coverage + p[0] * inv + 127) / 255);
         p[1] = static_cast<std::uint8_t>((color.g * coverage + p[1] * inv + 127) / 255);
