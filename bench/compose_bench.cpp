@@ -26,11 +26,15 @@ bool AvatarDrawn(const canvas::CardCanvas& composed) {
   return false;
 }
 
-void ComposeCard(benchmark::State& state, const std::string& avatar_path) {
+// Each composition decodes the avatar anew, unless `typing`: then the canvas
+// shows the unchanged file as it remembered it, as when keys are pressed in
+// the path box while it names the same photo.
+void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool typing) {
   canvas::CardCanvas canvas(card::CardBackgroundBytes());
   card::FixedCardInputs inputs(CardTexts(avatar_path));
   platform::FixedTickCounter ticks(4242);
   for (auto _ : state) {
+    if (!typing) canvas.ForgetRememberedPicture();
     card::ComposeCard(canvas, inputs, ticks);
     benchmark::DoNotOptimize(canvas.Pixels());
     benchmark::ClobberMemory();
@@ -51,9 +55,10 @@ std::size_t RgbBytes(const Bytes& jpeg) {
   return bytes;
 }
 
-// libjpeg-turbo with its default decompression parameters, to RGB. The
-// output is allocated once, outside the timing: only the decoding is measured.
-void LibjpegDecode(benchmark::State& state, const Bytes& jpeg) {
+// libjpeg-turbo with its default decompression parameters, to RGB, at
+// eighths/8 of the natural size (8: the whole picture). The output is
+// allocated once, outside the timing: only the decoding is measured.
+void LibjpegDecode(benchmark::State& state, const Bytes& jpeg, unsigned eighths) {
   std::vector<std::uint8_t> rgb(RgbBytes(jpeg));
   for (auto _ : state) {
     jpeg_decompress_struct cinfo{};
@@ -62,6 +67,8 @@ void LibjpegDecode(benchmark::State& state, const Bytes& jpeg) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = eighths;
+    cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = std::size_t{cinfo.output_width} * 3;
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -79,18 +86,25 @@ void LibjpegDecode(benchmark::State& state, const Bytes& jpeg) {
 
 void RegisterComposeBenchmarks() {
   const BenchData& d = Data();
-  benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/photo", ComposeCard, d.photo_path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/photo108", ComposeCard, d.photo108_path)
+  benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path, false)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path)
+  benchmark::RegisterBenchmark("BM_ComposeCard/photo", ComposeCard, d.photo_path, false)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/background", LibjpegDecode, d.background_jpeg)
+  benchmark::RegisterBenchmark("BM_ComposeCard/photo108", ComposeCard, d.photo108_path, false)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/typical", LibjpegDecode, d.typical_jpeg)
+  benchmark::RegisterBenchmark("BM_ComposeCard/photo108_typing", ComposeCard, d.photo108_path, true)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo", LibjpegDecode, d.photo_jpeg)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo108", LibjpegDecode, d.photo108_jpeg)
+  benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/background", LibjpegDecode, d.background_jpeg, 8u)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/typical", LibjpegDecode, d.typical_jpeg, 8u)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo", LibjpegDecode, d.photo_jpeg, 8u)->Unit(benchmark::kMillisecond);
+  // libjpeg's own shrinking alone: the floor under shrink on load.
+  benchmark::RegisterBenchmark("BM_LibjpegDecodeEighth/photo", LibjpegDecode, d.photo_jpeg, 1u)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo108", LibjpegDecode, d.photo108_jpeg, 8u)
       ->Unit(benchmark::kMillisecond);
 }
 

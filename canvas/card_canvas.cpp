@@ -171,11 +171,24 @@ void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y
   if (!TargetAllowed(width, height)) return;
   const std::unique_ptr<JpegRowReader> reader =
       JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * width, kShrinkMargin * height);
-  if (reader) DrawJpegRows(*reader, x, y, width, height);
+  if (reader) DrawJpegRows(*reader, x, y, width, height, nullptr);
 }
 
 const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y,
-                                        std::int32_t width, std::int32_t height) {
+                                        std::int32_t width, std::int32_t height, std::string_view identity) {
+  const Region rectangle{x, y, width, height};
+  const auto same = [&](Region r) { return r.x == x && r.y == y && r.width == width && r.height == height; };
+  if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle)) {
+    if (remembered_.refusal) return remembered_.refusal;
+    const Region target = Intersect(rectangle, kWholeArea);
+    const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
+    for (std::int32_t r = 0; r < target.height; ++r)
+      std::copy_n(remembered_.shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
+                  pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
+    Changed();
+    return nullptr;
+  }
+  remembered_ = {};
   // Enough of the start to know the kind of picture (left uninitialised:
   // a small avatar costs less than clearing the buffer would).
   const auto head = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
@@ -192,8 +205,13 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
     const char* refusal = nullptr;
     const std::unique_ptr<JpegRowReader> reader =
         JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height, &refusal);
-    if (!reader) return refusal;
-    return DrawJpegRows(*reader, x, y, width, height);
+    if (reader) refusal = DrawJpegRows(*reader, x, y, width, height, identity.empty() ? nullptr : &remembered_.shown);
+    if (!identity.empty()) {
+      remembered_.identity = std::string(identity);
+      remembered_.rectangle = rectangle;
+      remembered_.refusal = refusal;
+    }
+    return refusal;
   }
   // Other kinds are decoded whole, so the file is held whole.
   PictureBytes bytes(start.begin(), start.end());
@@ -214,11 +232,12 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
 }
 
 const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
-                                     std::int32_t height) {
+                                     std::int32_t height, std::vector<std::uint8_t>* keep) {
   const Region target = Intersect(Region{x, y, width, height}, kWholeArea);
   // The scaled rows wait here until the whole picture has decoded.
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
-  const auto shown = std::make_unique_for_overwrite<std::uint8_t[]>(shown_row * static_cast<std::size_t>(target.height));
+  const std::size_t shown_size = shown_row * static_cast<std::size_t>(target.height);
+  const auto shown = std::make_unique_for_overwrite<std::uint8_t[]>(shown_size);
   AreaScaler scaler(reader.Width(), reader.Height(), 3, width, height,
                     [&](std::int32_t ty, const std::uint8_t* row) {
                       const std::int64_t cy = std::int64_t{y} + ty;
@@ -235,6 +254,7 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   for (std::int32_t r = 0; r < target.height; ++r)
     std::copy_n(shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
                 pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
+  if (keep) keep->assign(shown.get(), shown.get() + shown_size);
   Changed();
   return nullptr;
 }

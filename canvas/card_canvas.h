@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +52,15 @@ class CardCanvas {
   // The same for a picture read as it is decoded (a file): a JPEG is never
   // held whole, whatever its size; any other picture is gathered whole, up to
   // kMaxHeldFileBytes. Returns why nothing was drawn, or nullptr when drawn.
+  // With an `identity` (the file's, unchanged as long as the file is), a
+  // JPEG is remembered as it was drawn: drawing the same identity into the
+  // same rectangle again shows it without reading or decoding anything.
+  // Every key in the avatar path box composes the card, and a large photo
+  // takes a good part of a second to decode.
   const char* DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
-                              std::int32_t height);
+                              std::int32_t height, std::string_view identity = {});
+  // Forgets the remembered picture (benchmarks measure the decoding).
+  void ForgetRememberedPicture() { remembered_ = {}; }
   static constexpr std::size_t kMaxHeldFileBytes = kMaxPictureBytes;
   // Paints the background (picture tiled from the top-left, or the
   // background colour) over the region, wiping what was drawn there.
@@ -81,7 +89,7 @@ class CardCanvas {
  private:
   void Changed();
   const char* DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height);
+                           std::int32_t height, std::vector<std::uint8_t>* keep);
   void RenderBackground();
   void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y,
                    std::int32_t width, std::int32_t height, bool as_background, Region clip);
@@ -95,6 +103,13 @@ class CardCanvas {
   // The whole area as the background paints it, made once per background.
   std::vector<std::uint8_t> background_pixels_;
   int background_decodes_ = 0;
+  // The last JPEG drawn from a file with an identity, as it shows.
+  struct RememberedPicture {
+    std::string identity;
+    Region rectangle;
+    const char* refusal = nullptr;  // nullptr: drawn; `shown` holds the visible part
+    std::vector<std::uint8_t> shown;
+  } remembered_;
   ColorRef background_color_ = kButtonFaceColor;
   int dpi_;
   int pixel_height_ = 0;  // 0: the font's default

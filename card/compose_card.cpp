@@ -56,8 +56,9 @@ void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const st
   }
 }
 
-const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar) {
-  return canvas.DrawPictureFrom(avatar, 5, 5, 78, 128);
+const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar,
+                       std::string_view identity = {}) {
+  return canvas.DrawPictureFrom(avatar, 5, 5, 78, 128, identity);
 }
 
 }  // namespace
@@ -76,7 +77,9 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
   // large photo is never held whole.
   const std::unique_ptr<platform::FileReader> avatar = platform::FileReader::Open(inputs.AvatarPath());
   if (!avatar) return;
-  DrawAvatar(canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); });
+  // The file's identity lets the canvas show an unchanged photo again at once.
+  DrawAvatar(canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); },
+             avatar->Identity());
 }
 
 const char* ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts, const canvas::ByteSource& avatar,

@@ -58,9 +58,14 @@ class FileReader {
   // read has failed (the bytes read before it stand).
   std::size_t Read(std::uint8_t* buffer, std::size_t size);
 
+  // Which file this is and which version of it: the same bytes as long as
+  // the same file is unchanged (its device, number, size and change times).
+  const std::string& Identity() const { return identity_; }
+
  private:
-  explicit FileReader(std::intptr_t handle) : handle_(handle) {}
+  FileReader(std::intptr_t handle, std::string identity) : handle_(handle), identity_(std::move(identity)) {}
   std::intptr_t handle_;
+  std::string identity_;
   bool done_ = false;
 };
 

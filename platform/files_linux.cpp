@@ -140,7 +140,15 @@ std::unique_ptr<FileReader> FileReader::Open(const Path& path, std::error_code* 
   struct stat st{};
   UniqueFd fd = OpenRegular(path, st, error);
   if (!fd.Valid()) return nullptr;
-  return std::unique_ptr<FileReader>(new FileReader(fd.Release()));
+  const std::uint64_t fields[] = {st.st_dev,
+                                  st.st_ino,
+                                  static_cast<std::uint64_t>(st.st_size),
+                                  static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                  static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                                  static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+                                  static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
+  std::string identity(reinterpret_cast<const char*>(fields), sizeof fields);
+  return std::unique_ptr<FileReader>(new FileReader(fd.Release(), std::move(identity)));
 }
 
 FileReader::~FileReader() { ::close(static_cast<int>(handle_)); }

@@ -142,7 +142,18 @@ UniqueHandle OpenRegular(const Path& path, std::error_code* error) {
 std::unique_ptr<FileReader> FileReader::Open(const Path& path, std::error_code* error) {
   UniqueHandle file = OpenRegular(path, error);
   if (!file.Valid()) return nullptr;
-  return std::unique_ptr<FileReader>(new FileReader(reinterpret_cast<std::intptr_t>(file.Release())));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.Get(), &info)) {
+    FailWithLastError(error);
+    return nullptr;
+  }
+  const std::uint32_t fields[] = {info.dwVolumeSerialNumber,          info.nFileIndexHigh,
+                                  info.nFileIndexLow,                 info.nFileSizeHigh,
+                                  info.nFileSizeLow,                  info.ftLastWriteTime.dwHighDateTime,
+                                  info.ftLastWriteTime.dwLowDateTime, info.ftCreationTime.dwLowDateTime};
+  std::string identity(reinterpret_cast<const char*>(fields), sizeof fields);
+  return std::unique_ptr<FileReader>(
+      new FileReader(reinterpret_cast<std::intptr_t>(file.Release()), std::move(identity)));
 }
 
 FileReader::~FileReader() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }

@@ -11,6 +11,7 @@
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "card/card_background.h"
+#include "card/compose_card.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -208,6 +209,74 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
   CardCanvas small_progressive(card::CardBackgroundBytes());
   EXPECT_EQ(small_progressive.DrawPictureFrom(Pieces(ClaimingSize(progressive, 3000, 2000), 1 << 16), 5, 5, 78, 128),
             nullptr);
+}
+
+TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
+  const Bytes photo = EncodeJpeg(900, 700, 3, PhotoSamples(900, 700, 3, 11));
+  const Bytes other = EncodeJpeg(900, 700, 3, PhotoSamples(900, 700, 3, 12));
+  int reads = 0;
+  const auto counted = [&](const Bytes& bytes) {
+    ByteSource pieces = Pieces(bytes, 1 << 16);
+    return ByteSource([&reads, pieces](std::uint8_t* buffer, std::size_t size) {
+      ++reads;
+      return pieces(buffer, size);
+    });
+  };
+  CardCanvas canvas(card::CardBackgroundBytes()), expected(card::CardBackgroundBytes());
+  expected.DrawPictureBytes(photo, 5, 5, 78, 128);
+  int changes = 0;
+  canvas.SetChangeListener([&] { ++changes; });
+  ASSERT_EQ(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"), nullptr);
+  EXPECT_GT(reads, 0);
+  canvas.SetBackgroundPicture(card::CardBackgroundBytes());
+  reads = changes = 0;
+  EXPECT_EQ(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"), nullptr);
+  EXPECT_EQ(reads, 0) << "shown as remembered";
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(std::equal(Pixels(expected), Pixels(expected) + CardCanvas::kWidth * CardCanvas::kHeight * 3,
+                         Pixels(canvas)));
+  // Another rectangle, or another identity (the file changed), is read again.
+  const struct {
+    const char* identity;
+    canvas::Region rectangle;
+    const Bytes* bytes;
+  } cases[] = {{"photo, version 1", {5, 5, 60, 128}, &photo},
+               {"photo, version 2", {5, 5, 78, 128}, &other},
+               {"", {5, 5, 78, 128}, &other}};
+  for (const auto& c : cases) {
+    for (int time = 0; time < 2; ++time) {
+      CardCanvas want(card::CardBackgroundBytes());
+      want.DrawPictureBytes(*c.bytes, c.rectangle.x, c.rectangle.y, c.rectangle.width, c.rectangle.height);
+      canvas.SetBackgroundPicture(card::CardBackgroundBytes());
+      reads = 0;
+      canvas.DrawPictureFrom(counted(*c.bytes), c.rectangle.x, c.rectangle.y, c.rectangle.width, c.rectangle.height,
+                             c.identity);
+      // Without an identity nothing is remembered: read every time.
+      EXPECT_EQ(reads > 0, time == 0 || *c.identity == 0) << c.identity << " " << c.rectangle.width;
+      EXPECT_TRUE(std::equal(Pixels(want), Pixels(want) + CardCanvas::kWidth * CardCanvas::kHeight * 3,
+                             Pixels(canvas)))
+          << c.identity << " " << c.rectangle.width;
+    }
+  }
+}
+
+TEST(RememberedPicture, ACardComposedAfterTheAvatarFileChangedShowsTheNewFile) {
+  const Bytes first = EncodeJpeg(800, 600, 3, PhotoSamples(800, 600, 3, 21));
+  const Bytes second = EncodeJpeg(640, 480, 3, Bytes(640 * 480 * 3, 30));
+  const std::string path = testing_pictures::WriteTempFile("changing-avatar.jpg", first);
+  card::FixedCardInputs inputs(card::CardInputs{"", "", "", "", path});
+  platform::FixedTickCounter ticks(1);
+  CardCanvas canvas(card::CardBackgroundBytes());
+  card::ComposeCard(canvas, inputs, ticks);
+  const canvas::Rgb before = canvas.PixelAt(40, 60);
+  card::ComposeCard(canvas, inputs, ticks);
+  EXPECT_EQ(canvas.PixelAt(40, 60), before);
+  testing_pictures::WriteTempFile("changing-avatar.jpg", second);
+  card::ComposeCard(canvas, inputs, ticks);
+  const canvas::Rgb after = canvas.PixelAt(40, 60);
+  EXPECT_NEAR(after.r, 30, 3);
+  EXPECT_NEAR(after.g, 30, 3);
+  EXPECT_FALSE(after == before);
 }
 
 TEST(BackgroundPicture, IsDecodedOncePerPicture) {
