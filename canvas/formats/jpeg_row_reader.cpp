@@ -25,7 +25,7 @@ const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 struct StreamSource {
   jpeg_source_mgr pub{};  // first, so libjpeg's pointer is this object's
   ByteSpan head;
-  const ByteSource* more = nullptr;
+  ByteSource more;  // a copy: the reader outlives the caller's argument
   std::unique_ptr<std::uint8_t[]> chunk;  // made at the first read past `head`
   bool head_given = false;
   bool ended = false;
@@ -45,9 +45,9 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     }
   }
   std::size_t n = 0;
-  if (!src->ended && src->more && *src->more) {
+  if (!src->ended && src->more) {
     if (!src->chunk) src->chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kSourceChunk);
-    n = std::min((*src->more)(src->chunk.get(), kSourceChunk), kSourceChunk);
+    n = std::min(src->more(src->chunk.get(), kSourceChunk), kSourceChunk);
   }
   if (n == 0) {
     src->ended = true;
@@ -134,10 +134,10 @@ struct JpegRowReader::State {
   StreamSource stream;
 
   bool StartShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width, std::int32_t min_height) {
+    stream.head = head;
+    stream.more = more;
     reason = "JPEG: header damaged or cut short";
     if (setjmp(errors.jump)) return false;
-    stream.head = head;
-    stream.more = &more;
     stream.pub.init_source = InitSource;
     stream.pub.fill_input_buffer = FillInputBuffer;
     stream.pub.skip_input_data = SkipInputData;

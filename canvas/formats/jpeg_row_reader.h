@@ -22,8 +22,8 @@ class JpegRowReader {
   // `reason`, the fixed reason why.
   static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr);
 
-  // For drawing: the bytes are `head`, then whatever `more` hands out (it may
-  // be empty). libjpeg shrinks the picture while decoding (DCT scaling by
+  // For drawing: the bytes are `head` (which must outlive the reader), then
+  // whatever a copy of `more` hands out (it may be empty). libjpeg shrinks the picture while decoding (DCT scaling by
   // N/8) to the smallest size that is still at least min_width x min_height,
   // or leaves it at its natural size when that is smaller. A picture read in
   // one pass is never held, so it has no size cap; one whose scans all have
