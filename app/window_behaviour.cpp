@@ -31,6 +31,8 @@ WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,
       saver_(std::move(saver)),
       actions_(toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); }) {}
 
+platform::Path WindowBehaviour::SaveFolder() const { return PrepareSaveFolders(run_directory_).cards; }
+
 void WindowBehaviour::OnCreated() { RunStartUp(); }
 
 void WindowBehaviour::OnGenerateClicked() { ComposeCard(); }

@@ -99,8 +99,9 @@ class WindowBehaviour {
   // confirmed choice.
   const platform::Path& RememberedFileName() const { return remembered_file_name_; }
   FileDialogRequest AvatarDialogRequest() const;
-  // The folder Save writes into; Save as starts there.
-  platform::Path SaveFolder() const { return run_directory_; }
+  // The folder Save writes cards into (created when it is the user's own);
+  // Save as starts there.
+  platform::Path SaveFolder() const;
   CardActions& Actions() { return actions_; }
 
  private:

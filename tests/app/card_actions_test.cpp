@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/save_location.h"
 #include "app/window_behaviour.h"
 #include "app/window_layout.h"
 #include "canvas/take_snapshot.h"
@@ -184,6 +185,8 @@ TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
   ASSERT_EQ(toolkit_.save_requests.size(), 1u);
   const SaveDialogRequest& r = toolkit_.save_requests[0];
   EXPECT_EQ(r.initial_folder, behaviour_.SaveFolder());
+  // Where Save puts its cards: here the writable run directory.
+  EXPECT_EQ(r.initial_folder, PrepareSaveFolders(dir_).cards);
   EXPECT_EQ(r.initial_folder, dir_);
   ASSERT_EQ(r.file_types.size(), 2u);
   EXPECT_EQ(r.file_types[0].description, "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9");
