@@ -94,11 +94,15 @@ Bytes SolidBmp(int width, int height, canvas::Rgb color) {
   return Bmp24(width, height, std::vector<canvas::Rgb>(static_cast<std::size_t>(width * height), color));
 }
 
-Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic, int quality,
-           bool progressive) {
+namespace {
+
+// The one JPEG writer: libjpeg's defaults at `quality`, rows asked for top
+// first into a row of width * components samples.
+Bytes EncodeJpeg(int width, int height, int components, bool arithmetic, int quality, bool progressive,
+                 const std::function<void(int y, std::uint8_t* samples)>& row) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);  // a failure ends the test program, which is right for a fixture
+  cinfo.err = jpeg_std_error(&err);  // a failure ends the program, which is right for a fixture
   jpeg_create_compress(&cinfo);
   unsigned char* out = nullptr;
   unsigned long out_size = 0;
@@ -116,34 +120,7 @@ Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> 
   cinfo.arith_code = arithmetic ? TRUE : FALSE;
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(cinfo.next_scanline) * stride);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes bytes(out, out + out_size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
-}
-
-Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);  // a failure ends the program, which is right for a fixture
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long out_size = 0;
-  jpeg_mem_dest(&cinfo, &out, &out_size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
   while (cinfo.next_scanline < cinfo.image_height) {
     row(static_cast<int>(cinfo.next_scanline), line.data());
     JSAMPROW rows[1] = {line.data()};
@@ -154,6 +131,20 @@ Bytes JpegFromRows(int width, int height, int quality, const std::function<void(
   jpeg_destroy_compress(&cinfo);
   std::free(out);
   return bytes;
+}
+
+}  // namespace
+
+Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic,
+           int quality, bool progressive) {
+  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
+  return EncodeJpeg(width, height, components, arithmetic, quality, progressive, [&](int y, std::uint8_t* line) {
+    std::copy_n(samples.data() + static_cast<std::size_t>(y) * stride, stride, line);
+  });
+}
+
+Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row) {
+  return EncodeJpeg(width, height, 3, false, quality, false, row);
 }
 
 std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
