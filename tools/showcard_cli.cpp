@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
                    std::string(cli::kProgram)};
   program.set_version_flag("--version", std::string(cli::kProgram) + " " SHOWCARD_VERSION);
   program.require_subcommand(1);
+  // Options start with "-" everywhere: on Windows "/" would swallow paths such as "/tmp/card.bmp".
+  program.allow_windows_style_options(false);
   program.footer("Run \"showcard-cli COMMAND --help\" for a command's options. Exit status: 0 success, "
                  "1 failure, 2 bad usage.");
   program.get_formatter()->column_width(34);
