@@ -38,9 +38,7 @@ int main(int argc, char** argv) {
   bench::RegisterComposeBenchmarks();
   bench::RegisterDecodeBenchmarks();
   bench::RegisterEncodeBenchmarks();
-#ifdef SHOWCARD_BENCH_SAVE_CARD
   bench::RegisterSaveBenchmarks();
-#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!keep) std::filesystem::remove_all(folder);

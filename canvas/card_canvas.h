@@ -66,11 +66,7 @@ class CardCanvas {
   // background colour) over the region, wiping what was drawn there.
   void PaintBackground(Region region);
 
-  // Current state, for the window and for tests.
-  int Dpi() const { return dpi_; }
-  int FontPixelHeight() const { return pixel_height_; }
-  ColorRef TextColor() const { return text_color_; }
-  ColorRef BackgroundColor() const { return background_color_; }
+  // Whether the background bytes decoded into a picture.
   bool HasBackgroundPicture() const { return !background_bytes_.empty() && !background_failed_; }
   // How often the background bytes were decoded, for tests.
   int BackgroundDecodes() const { return background_decodes_; }

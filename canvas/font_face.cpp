@@ -114,12 +114,6 @@ bool FontFace::HasStrike(int pixel_height) {
   return impl_->SetHeight(EffectiveHeight(pixel_height)) && impl_->current_is_strike;
 }
 
-int FontFace::Ascender(int pixel_height) {
-  const int h = EffectiveHeight(pixel_height);
-  if (!impl_->SetHeight(h)) return h;
-  return static_cast<int>((impl_->face->size->metrics.ascender + 63) >> 6);
-}
-
 int FontFace::LineHeight(int pixel_height) {
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return h;

@@ -37,7 +37,6 @@ class FontFace {
 
   // Ascender plus descender at this character height, in pixels.
   int LineHeight(int pixel_height);
-  int Ascender(int pixel_height);
 
   // Draws one line of text with the top-left corner of its first character
   // cell at (x, y), clipped to the surface. Only the glyphs' own pixels change.

@@ -14,8 +14,18 @@ constexpr canvas::ColorRef kDayCountColor = 0x000000;
 // "7565天" and "88天"
 constexpr std::string_view kFirstDayCount = "7565\xCC\xEC";
 constexpr std::string_view kSecondDayCount = "88\xCC\xEC";
-constexpr std::int32_t kTextLeft = 88;
+// Where each part of the card goes, in canvas pixels from the top-left.
+constexpr std::int32_t kTextLeft = 88;  // the name line, the signature and the tags
+constexpr std::int32_t kNameTop = 5;
+constexpr std::int32_t kSignatureTop = 21;
+constexpr std::int32_t kDayCountTop = 58;
+constexpr std::int32_t kFirstDayCountLeft = 105;
+constexpr std::int32_t kSecondDayCountLeft = 173;
 constexpr std::int32_t kTagTop = 77;
+constexpr canvas::Region kAvatarFrame{5, 5, 78, 128};
+// Text sizes in points.
+constexpr std::int32_t kTextPoints = 9;
+constexpr std::int32_t kDayCountPoints = 10;
 // Tags advance by this much per byte, whatever the glyphs' real widths.
 constexpr std::int32_t kTagAdvancePerByte = 8;
 
@@ -26,21 +36,21 @@ void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const st
   // Wipes the previous card at once, so no separate wait for a repaint.
   canvas.SetBackgroundPicture(CardBackgroundBytes());
 
-  canvas.SetFontSize(9);
+  canvas.SetFontSize(kTextPoints);
   canvas.SetTextColor(kNameColor);
   std::string name_line = nickname;
   name_line += '(';
   name_line += qq_number;
   name_line += ')';
-  canvas.WriteTextAt(kTextLeft, 5, name_line);
+  canvas.WriteTextAt(kTextLeft, kNameTop, name_line);
 
   canvas.SetTextColor(kSignatureColor);
-  canvas.WriteTextAt(kTextLeft, 21, signature);
+  canvas.WriteTextAt(kTextLeft, kSignatureTop, signature);
 
-  canvas.SetFontSize(10);
+  canvas.SetFontSize(kDayCountPoints);
   canvas.SetTextColor(kDayCountColor);
-  canvas.WriteTextAt(105, 58, kFirstDayCount);
-  canvas.WriteTextAt(173, 58, kSecondDayCount);
+  canvas.WriteTextAt(kFirstDayCountLeft, kDayCountTop, kFirstDayCount);
+  canvas.WriteTextAt(kSecondDayCountLeft, kDayCountTop, kSecondDayCount);
 
   const std::vector<std::string> pieces = SplitText(impression, kTagDelimiter);
   std::int64_t bytes_before = 0;
@@ -58,7 +68,8 @@ void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const st
 
 const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar,
                        std::string_view identity = {}) {
-  return canvas.DrawPictureFrom(avatar, 5, 5, 78, 128, identity);
+  return canvas.DrawPictureFrom(avatar, kAvatarFrame.x, kAvatarFrame.y, kAvatarFrame.width, kAvatarFrame.height,
+                                identity);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ class FixedTickCounter final : public TickCounter {
  public:
   explicit FixedTickCounter(std::uint32_t value) : value_(value) {}
   std::uint32_t NowMilliseconds() override { return value_; }
-  void Set(std::uint32_t value) { value_ = value; }
 
  private:
   std::uint32_t value_;

@@ -14,7 +14,6 @@ class ByteReader {
   std::size_t Position() const { return position_; }
   std::size_t Remaining() const { return data_.size() - position_; }
   std::size_t Size() const { return data_.size(); }
-  bool AtEnd() const { return position_ >= data_.size(); }
 
   std::optional<std::uint8_t> ReadU8() {
     if (Remaining() < 1) return std::nullopt;

@@ -235,7 +235,8 @@ Bytes GifOf(const HeldCase& c) {
                LiteralImageData(indices), kTrailer});
 }
 
-// The same picture with every pixel held, as the whole screen used to be.
+// The same picture with every pixel of the screen held: the plain reference the
+// held part must draw like.
 canvas::DecodedPicture WholeScreen(const canvas::DecodedPicture& p) {
   canvas::DecodedPicture whole = p;
   whole.held_part.reset();
