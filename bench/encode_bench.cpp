@@ -19,10 +19,10 @@ constexpr std::size_t kBmpHeaderSize = 54;
 // The snapshot's pixels as RGB rows, top row first.
 Bytes SnapshotRgb(const Bytes& bmp, int width, int height) {
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  Bytes rgb(static_cast<std::size_t>(width) * height * 3);
+  Bytes rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = bmp.data() + kBmpHeaderSize + static_cast<std::size_t>(height - 1 - y) * stride;
-    std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * width * 3;
+    std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
     for (int x = 0; x < width; ++x, src += 3, dst += 3) {
       dst[0] = src[2];
       dst[1] = src[1];

@@ -125,7 +125,7 @@ Bytes WriteGif(const Bytes& indices, int width, int height, const std::array<can
   bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK &&
             EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < height; ++y)
-    ok = EGifPutLine(gif, const_cast<GifPixelType*>(indices.data()) + static_cast<std::size_t>(y) * width, width) ==
+    ok = EGifPutLine(gif, const_cast<GifPixelType*>(indices.data()) + static_cast<std::size_t>(y * width), width) ==
          GIF_OK;
   GifFreeMapObject(map);
   if (EGifCloseFile(gif, &error) != GIF_OK || !ok) throw std::runtime_error("giflib cannot write the picture");
@@ -148,7 +148,7 @@ Bytes WritePcx8(const Bytes& indices, int width, int height, const std::array<ca
   PutLe16(out, 68, 1);  // colour palette
   std::vector<std::uint8_t> line(static_cast<std::size_t>(bytes_per_line), 0);
   for (int y = 0; y < height; ++y) {
-    std::copy_n(indices.data() + static_cast<std::size_t>(y) * width, width, line.begin());
+    std::copy_n(indices.data() + static_cast<std::size_t>(y * width), width, line.begin());
     for (std::size_t x = 0; x < line.size();) {
       std::size_t run = 1;
       while (x + run < line.size() && run < 63 && line[x + run] == line[x]) ++run;

@@ -1,8 +1,7 @@
 # Warnings and sanitizers as INTERFACE targets that every target links.
 add_library(showcard_warnings INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_compile_options(showcard_warnings INTERFACE -Wall -Wextra -Wshadow -Wconversion-null
-                         -Wno-sign-conversion)
+  target_compile_options(showcard_warnings INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion)
 endif()
 
 add_library(showcard_options INTERFACE)

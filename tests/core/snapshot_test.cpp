@@ -106,7 +106,7 @@ TEST(TakeSnapshot, ResampledSizesUseTheCanvasAreaAveraging) {
     const auto expected = canvas::ScaleImage(pixels, 273, 159, 3, w, h);
     for (std::int32_t y = 0; y < h; ++y)
       for (std::int32_t x = 0; x < w; ++x) {
-        const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 3;
+        const auto at = static_cast<std::size_t>((y * w + x) * 3);
         ASSERT_EQ(SnapshotPixel(bmp, x, y), (canvas::Rgb{expected[at], expected[at + 1], expected[at + 2]}))
             << w << "x" << h << " at " << x << "," << y;
       }

@@ -179,7 +179,7 @@ TEST(DecodeBmp, EveryDepthDecodesUpright) {
     ASSERT_EQ(p->width, 2) << c.name;
     ASSERT_EQ(p->height, 2) << c.name;
     const canvas::Rgb want[4] = {red, green, blue, white};
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
       const canvas::Rgb got{p->rgb[i * 3], p->rgb[i * 3 + 1], p->rgb[i * 3 + 2]};
       EXPECT_EQ(got, want[i]) << c.name << " pixel " << i;
     }

@@ -54,11 +54,12 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t size) {
 // Samples packed into rows as the file stores them: below 8 bits the first
 // pixel in the high bits, 16 bits big-endian.
 std::vector<Bytes> PackedRows(const PngSpec& spec) {
-  const int channels = Channels(spec.color_type);
+  const auto channels = static_cast<std::size_t>(Channels(spec.color_type));
+  const auto depth = static_cast<std::size_t>(spec.depth);
   const std::size_t per_row = std::size_t{spec.width} * channels;
   std::vector<Bytes> rows;
   for (std::uint32_t y = 0; y < spec.height; ++y) {
-    Bytes row((per_row * spec.depth + 7) / 8, 0);
+    Bytes row((per_row * depth + 7) / 8, 0);
     for (std::size_t i = 0; i < per_row; ++i) {
       const std::uint32_t v = spec.samples.at(y * per_row + i);
       if (spec.depth == 16) {
@@ -67,8 +68,8 @@ std::vector<Bytes> PackedRows(const PngSpec& spec) {
       } else if (spec.depth == 8) {
         row[i] = static_cast<std::uint8_t>(v);
       } else {
-        const std::size_t bit = i * spec.depth;
-        row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - spec.depth - bit % 8));
+        const std::size_t bit = i * depth;
+        row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - depth - bit % 8));
       }
     }
     rows.push_back(std::move(row));

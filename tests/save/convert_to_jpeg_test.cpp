@@ -127,7 +127,7 @@ canvas::DecodedPicture DecodeFile(const std::string& path) {
 }
 
 Rgb PixelOf(const canvas::DecodedPicture& picture, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 3;
+  const auto at = static_cast<std::size_t>((y * picture.width + x) * 3);
   return Rgb{picture.rgb.at(at), picture.rgb.at(at + 1), picture.rgb.at(at + 2)};
 }
 

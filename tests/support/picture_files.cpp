@@ -44,7 +44,7 @@ Bytes BuildBmpFromRgb(const BmpLayout& layout, std::span<const std::uint8_t> rgb
   b[0] = 'B';
   b[1] = static_cast<std::uint8_t>(layout.second_signature_byte);
   PutLe32(b, 2, static_cast<std::uint32_t>(b.size()));
-  PutLe32(b, 10, static_cast<std::uint32_t>(layout.pixel_offset >= 0 ? layout.pixel_offset : offset));
+  PutLe32(b, 10, layout.pixel_offset >= 0 ? static_cast<std::uint32_t>(layout.pixel_offset) : static_cast<std::uint32_t>(offset));
   PutLe32(b, 14, static_cast<std::uint32_t>(header_size));
   if (layout.core) {
     PutLe16(b, 18, static_cast<std::uint32_t>(layout.width));
