@@ -2,6 +2,9 @@
 add_library(showcard_warnings INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(showcard_warnings INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion)
+  if(SHOWCARD_WERROR)
+    target_compile_options(showcard_warnings INTERFACE -Werror)
+  endif()
 endif()
 
 add_library(showcard_options INTERFACE)
