@@ -16,9 +16,9 @@ inline const std::string kHomePageAddress = card::kPublisherDomain;
 // CreditBox: caption "Hemu.Example"; text "本软件由 KW-T（581264079）制作",
 // CR LF, "禾木小站  Hemu.Example".
 inline const std::string kCreditCaption = "Hemu.Example";
-inline const std::string kCreditText =
-    "\xB1\xBE\xC8\xED\xBC\xFE\xD3\xC9 " + card::kInitialNickname + "\xA3\xA8" + card::kInitialQqNumber +
-    "\xA3\xA9\xD6\xC6\xD7\xF7\r\n" + card::kInitialSignature;
+inline const std::string kCreditText = "\xB1\xBE\xC8\xED\xBC\xFE\xD3\xC9 " + card::kInitialNickname + "\xA3\xA8" +
+                                       card::kInitialQqNumber + "\xA3\xA9\xD6\xC6\xD7\xF7\r\n" +
+                                       card::kInitialSignature;
 
 // Labels: "昵称：", "Q  Q：", "签名：", "印象：", "QQ秀：".
 inline const std::string kNicknameLabel = "\xEA\xC7\xB3\xC6\xA3\xBA";

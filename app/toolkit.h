@@ -36,7 +36,7 @@ struct FileType {
 
 // How the avatar picker's file-open dialog is to be shown.
 struct FileDialogRequest {
-  std::string title;              // empty: the toolkit's default title
+  std::string title;  // empty: the toolkit's default title
   std::filesystem::path initial_folder;
   std::filesystem::path initial_file_name;  // may be empty
   std::vector<FileType> file_types;
@@ -70,7 +70,7 @@ struct ClipboardPicture {
 
 // One thing dropped onto the window.
 struct DroppedItem {
-  bool local_file = false;  // a file of the local file system (not a web address, not text)
+  bool local_file = false;     // a file of the local file system (not a web address, not text)
   std::filesystem::path path;  // full path when local_file
 };
 

@@ -19,9 +19,8 @@ CardSaver DefaultCardSaver() {
   };
 }
 
-WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,
-                                 platform::TickCounter& ticks, platform::Path run_directory,
-                                 platform::Path::value_type separator, CardSaver saver)
+WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas, platform::TickCounter& ticks,
+                                 platform::Path run_directory, platform::Path::value_type separator, CardSaver saver)
     : toolkit_(toolkit),
       canvas_(canvas),
       ticks_(ticks),
@@ -29,7 +28,8 @@ WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas,
       installed_samples_(InstalledSampleFolder(run_directory_)),
       separator_(separator),
       saver_(std::move(saver)),
-      actions_(toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); }) {}
+      actions_(
+          toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); }) {}
 
 platform::Path WindowBehaviour::SaveFolder() const { return PrepareSaveFolders(run_directory_).cards; }
 
@@ -125,9 +125,7 @@ platform::Path WindowBehaviour::AvatarFolder() const {
   return JoinPath(run_directory_, "QQshow", separator_);
 }
 
-platform::Path WindowBehaviour::FirstAvatarPath() const {
-  return JoinPath(AvatarFolder(), "01.jpg", separator_);
-}
+platform::Path WindowBehaviour::FirstAvatarPath() const { return JoinPath(AvatarFolder(), "01.jpg", separator_); }
 
 FileDialogRequest WindowBehaviour::AvatarDialogRequest() const {
   FileDialogRequest request;
@@ -155,8 +153,7 @@ void WindowBehaviour::FocusAndSelect(Box box) {
   toolkit_.Focus(box);
   const std::string text = toolkit_.BoxText(box);
   constexpr std::size_t kStoredSelectionStart = 0;
-  toolkit_.SelectBytes(box, kStoredSelectionStart,
-                       WholeCharacterBytes(text, kStoredSelectionStart, kFocusSelectBytes));
+  toolkit_.SelectBytes(box, kStoredSelectionStart, WholeCharacterBytes(text, kStoredSelectionStart, kFocusSelectBytes));
 }
 
 }  // namespace app

@@ -64,9 +64,9 @@ class WindowBehaviour {
                   platform::Path run_directory, platform::Path::value_type separator, CardSaver saver);
 
   // The window's event table.
-  void OnCreated();                // 窗口 created, not yet shown: RunStartUp
-  void OnGenerateClicked();        // 生成: ComposeCard
-  void OnSaveClicked();            // 保存: SaveCard
+  void OnCreated();          // 窗口 created, not yet shown: RunStartUp
+  void OnGenerateClicked();  // 生成: ComposeCard
+  void OnSaveClicked();      // 保存: SaveCard
   // Key down anywhere in the window, before any control sees the key: the
   // window's own keyboard handling (app/window_keys.h). `focused` is the
   // control with the focus, if any; `modifiers` are kCtrl, kShift and kAlt.

@@ -69,12 +69,9 @@ struct KeyBinding {
 // one of them: it goes on to the boxes' key-down handlers; nor are Ctrl+C
 // and Ctrl+S, which stay the boxes' own.
 inline constexpr std::array kWindowKeys{
-    KeyBinding{kKeyTab, 0, Action::FocusNext},
-    KeyBinding{kKeyTab, kShift, Action::FocusPrevious},
-    KeyBinding{kKeyEscape, 0, Action::CloseWindow},
-    KeyBinding{'C', kCtrl | kShift, Action::CopyPicture},
-    KeyBinding{'S', kCtrl | kShift, Action::SaveAs},
-    KeyBinding{kKeyContextMenu, 0, Action::CanvasMenu},
+    KeyBinding{kKeyTab, 0, Action::FocusNext},       KeyBinding{kKeyTab, kShift, Action::FocusPrevious},
+    KeyBinding{kKeyEscape, 0, Action::CloseWindow},  KeyBinding{'C', kCtrl | kShift, Action::CopyPicture},
+    KeyBinding{'S', kCtrl | kShift, Action::SaveAs}, KeyBinding{kKeyContextMenu, 0, Action::CanvasMenu},
 };
 
 // Whether a control can take the focus or a click now (shown and enabled).

@@ -33,8 +33,8 @@ struct BoxSpec {
   Box box;
   Rect rect;
   const std::string* initial_text;
-  int byte_limit;     // 0: no limit
-  bool digits_only;   // typed characters limited to "0".."9" and "-"
+  int byte_limit;    // 0: no limit
+  bool digits_only;  // typed characters limited to "0".."9" and "-"
 };
 
 struct ButtonSpec {
@@ -68,10 +68,9 @@ inline const ButtonSpec kSaveButton{Control::Save, {402, 144, 90, 24}, &kSaveTex
 inline const std::array<const ButtonSpec*, 2> kButtons{&kGenerateButton, &kSaveButton};
 
 // The tab order, wrapping at both ends: 生成, 保存, then the five boxes.
-inline constexpr std::array<Control, kControlCount> kTabOrder{Control::Generate,  Control::Save,
-                                                  Control::Nickname,  Control::QqNumber,
-                                                  Control::Signature, Control::Impression,
-                                                  Control::AvatarPath};
+inline constexpr std::array<Control, kControlCount> kTabOrder{
+    Control::Generate,  Control::Save,       Control::Nickname,  Control::QqNumber,
+    Control::Signature, Control::Impression, Control::AvatarPath};
 
 // The character filter of 编辑框_QQ for one typed character (code >= 32).
 inline constexpr bool QqFilterAccepts(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'-'; }

@@ -21,16 +21,15 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 // 35 bytes: a 16000 x 16000 screen whose one image is a single pixel.
 Bytes HugeScreenGif() {
   const Bytes gif = {
-      'G', 'I', 'F', '8', '9', 'a',
-      0x80, 0x3E, 0x80, 0x3E,  // screen 16000 x 16000
-      0x80, 0x00, 0x00,        // a global table of 2 colours, background colour 0, no aspect
-      0x33, 0x66, 0x99,        // colour 0: the background
-      0xE0, 0x20, 0x20,        // colour 1: the pixel
+      'G',  'I',  'F',  '8',  '9',  'a',  0x80, 0x3E, 0x80, 0x3E,  // screen 16000 x 16000
+      0x80, 0x00, 0x00,  // a global table of 2 colours, background colour 0, no aspect
+      0x33, 0x66, 0x99,  // colour 0: the background
+      0xE0, 0x20, 0x20,  // colour 1: the pixel
       0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,  // a 1 x 1 image at (0, 0)
-      0x02,                    // LZW minimum code size
-      0x02, 0x4C, 0x01,        // codes clear, 1, end (3 bits each)
-      0x00,                    // end of the image data
-      0x3B,                    // trailer
+      0x02,                                                        // LZW minimum code size
+      0x02, 0x4C, 0x01,                                            // codes clear, 1, end (3 bits each)
+      0x00,                                                        // end of the image data
+      0x3B,                                                        // trailer
   };
   if (gif.size() != 35) throw std::logic_error("the huge-screen GIF is 35 bytes");
   return gif;

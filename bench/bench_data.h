@@ -19,12 +19,12 @@ struct BenchData {
   // The avatars as files in `folder`; the last is a GIF of one pixel that
   // claims a 16000 x 16000 screen.
   std::string typical_path, photo_path, photo108_path, gif_huge_screen_path;
-  Bytes gif_large;        // 2000 x 2000, 256 colours
-  Bytes bmp_large;        // 2000 x 2000, 24-bit
-  Bytes pcx8_large;       // 2000 x 2000, 8-bit
+  Bytes gif_large;   // 2000 x 2000, 256 colours
+  Bytes bmp_large;   // 2000 x 2000, 24-bit
+  Bytes pcx8_large;  // 2000 x 2000, 8-bit
   // What the large pictures hold, to check each decoder's result once.
-  Bytes large_indices;    // of gif_large and pcx8_large
-  Bytes large_rgb;        // of bmp_large
+  Bytes large_indices;  // of gif_large and pcx8_large
+  Bytes large_rgb;      // of bmp_large
 };
 
 inline constexpr int kTypicalWidth = 100, kTypicalHeight = 150;

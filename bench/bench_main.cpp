@@ -5,11 +5,11 @@
 // scratch folder that is removed at the end.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "bench/bench_data.h"
 #include "bench/register.h"

@@ -88,8 +88,7 @@ void RegisterComposeBenchmarks() {
   const BenchData& d = Data();
   benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path, false)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/photo", ComposeCard, d.photo_path, false)
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ComposeCard/photo", ComposeCard, d.photo_path, false)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ComposeCard/photo108", ComposeCard, d.photo108_path, false)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ComposeCard/photo108_typing", ComposeCard, d.photo108_path, true)
@@ -100,7 +99,8 @@ void RegisterComposeBenchmarks() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/typical", LibjpegDecode, d.typical_jpeg, 8u)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo", LibjpegDecode, d.photo_jpeg, 8u)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo", LibjpegDecode, d.photo_jpeg, 8u)
+      ->Unit(benchmark::kMillisecond);
   // libjpeg's own shrinking alone: the floor under shrink on load.
   benchmark::RegisterBenchmark("BM_LibjpegDecodeEighth/photo", LibjpegDecode, d.photo_jpeg, 1u)
       ->Unit(benchmark::kMillisecond);

@@ -76,7 +76,8 @@ void Giflib(benchmark::State& state) {
     }
     const SavedImage& image = file->SavedImages[0];
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
-    const std::size_t pixels = static_cast<std::size_t>(image.ImageDesc.Width) * static_cast<std::size_t>(image.ImageDesc.Height);
+    const std::size_t pixels =
+        static_cast<std::size_t>(image.ImageDesc.Width) * static_cast<std::size_t>(image.ImageDesc.Height);
     const GifColorType* colors = map->Colors;
     const int entries = map->ColorCount;
     std::uint8_t* dst = rgb.data();

@@ -72,7 +72,8 @@ class PhotoRows {
 Bytes PhotoPixels(int width, int height, std::uint32_t seed) {
   Bytes rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   PhotoRows rows(width, height, seed);
-  for (int y = 0; y < height; ++y) rows.Row(y, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y)
+    rows.Row(y, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
   return rgb;
 }
 
@@ -84,17 +85,16 @@ Bytes PhotoIndices(int width, int height, std::uint32_t seed) {
   std::size_t i = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      indices[i++] = Clamp(128 + columns[static_cast<std::size_t>(x)] + rows[static_cast<std::size_t>(y)] +
-                           noise.Next(3));
+      indices[i++] =
+          Clamp(128 + columns[static_cast<std::size_t>(x)] + rows[static_cast<std::size_t>(y)] + noise.Next(3));
   return indices;
 }
 
 std::array<canvas::Rgb, 256> PhotoPalette() {
   std::array<canvas::Rgb, 256> palette{};
   for (int i = 0; i < 256; ++i)
-    palette[static_cast<std::size_t>(i)] = canvas::Rgb{static_cast<std::uint8_t>(i),
-                                                        static_cast<std::uint8_t>(32 + i * 7 / 8),
-                                                        static_cast<std::uint8_t>(255 - i)};
+    palette[static_cast<std::size_t>(i)] = canvas::Rgb{
+        static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(32 + i * 7 / 8), static_cast<std::uint8_t>(255 - i)};
   return palette;
 }
 

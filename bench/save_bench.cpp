@@ -26,8 +26,6 @@ void SaveCard(benchmark::State& state) {
 
 }  // namespace
 
-void RegisterSaveBenchmarks() {
-  benchmark::RegisterBenchmark("BM_SaveCard", SaveCard)->Unit(benchmark::kMillisecond);
-}
+void RegisterSaveBenchmarks() { benchmark::RegisterBenchmark("BM_SaveCard", SaveCard)->Unit(benchmark::kMillisecond); }
 
 }  // namespace bench

@@ -226,8 +226,7 @@ void SumAcrossLanes(const float* columns, const Taps& taps, const Lanes* weights
 }
 
 template <std::size_t C>
-void SumAcrossFloat(const float* columns, const Taps& taps, const Lanes* weights, std::uint64_t d,
-                    std::uint8_t* out) {
+void SumAcrossFloat(const float* columns, const Taps& taps, const Lanes* weights, std::uint64_t d, std::uint8_t* out) {
   const auto half = static_cast<float>(d / 2);
   const auto divisor = static_cast<float>(d);
   switch (taps.count) {
@@ -311,15 +310,20 @@ struct AreaScaler::Impl {
     while (!columns.spans.empty() && columns.spans.back().last >= given_columns) columns.spans.pop_back();
     column_taps = MakeTaps(columns);
     std::int64_t most_plain_rows = 0;
-    for (const Span& span : rows.spans) most_plain_rows = std::max<std::int64_t>(most_plain_rows, span.full_end - span.full_begin);
+    for (const Span& span : rows.spans)
+      most_plain_rows = std::max<std::int64_t>(most_plain_rows, span.full_end - span.full_begin);
     narrow_plain = most_plain_rows * 255 <= 0xFFFF;
     narrow_columns = std::int64_t{255} * sh <= 0xFFFF;
-    if (narrow_plain) plain16.resize(row_values);
-    else plain32.resize(row_values);
+    if (narrow_plain)
+      plain16.resize(row_values);
+    else
+      plain32.resize(row_values);
     // Zeros past the last column for the last pixels' taps.
     const std::size_t padded = row_values + column_taps.count * channels;
-    if (narrow_columns) weighted16.resize(padded);
-    else weighted32.resize(padded);
+    if (narrow_columns)
+      weighted16.resize(padded);
+    else
+      weighted32.resize(padded);
     // Spare bytes: the float path stores each pixel as four bytes.
     out.resize(columns.spans.size() * channels + 3);
     float_path = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh) <= kMaxFloatArea;
@@ -363,8 +367,10 @@ struct AreaScaler::Impl {
     }
     for (int e = 0; e < span.edge_count; ++e)
       if (span.edges[e].index == y) {
-        if (narrow_columns) AddWeightedRow(weighted16, row, span.edges[e].weight);
-        else AddWeightedRow(weighted32, row, span.edges[e].weight);
+        if (narrow_columns)
+          AddWeightedRow(weighted16, row, span.edges[e].weight);
+        else
+          AddWeightedRow(weighted32, row, span.edges[e].weight);
       }
   }
 
@@ -376,19 +382,25 @@ struct AreaScaler::Impl {
       if (weighted_rows == 0) std::fill(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(row_values), Sum{0});
       return;
     }
-    if (narrow_plain) Combine(sums.data(), plain16.data(), row_values, full, weighted_rows != 0);
-    else Combine(sums.data(), plain32.data(), row_values, full, weighted_rows != 0);
+    if (narrow_plain)
+      Combine(sums.data(), plain16.data(), row_values, full, weighted_rows != 0);
+    else
+      Combine(sums.data(), plain32.data(), row_values, full, weighted_rows != 0);
   }
 
   void FinishTargetRow() {
     if (narrow_columns) {
       CombineRows(weighted16);
-      if (float_path) SumAcrossFloat(weighted16);
-      else SumAcross(channels, weighted16.data(), column_taps, divide, out.data());
+      if (float_path)
+        SumAcrossFloat(weighted16);
+      else
+        SumAcross(channels, weighted16.data(), column_taps, divide, out.data());
     } else {
       CombineRows(weighted32);
-      if (float_path) SumAcrossFloat(weighted32);
-      else SumAcross(channels, weighted32.data(), column_taps, divide, out.data());
+      if (float_path)
+        SumAcrossFloat(weighted32);
+      else
+        SumAcross(channels, weighted32.data(), column_taps, divide, out.data());
     }
     target_row(target_y, out.data());
     plain_rows = 0;
@@ -451,17 +463,16 @@ ScaledCorner CornerOfScaling(std::int32_t source_width, std::int32_t source_heig
 }
 
 void ScaleByAreaAveraging(std::int32_t source_width, std::int32_t source_height, int channels,
-                          const SourceRowFn& source_row, std::int32_t target_width,
-                          std::int32_t target_height, const TargetRowFn& target_row) {
+                          const SourceRowFn& source_row, std::int32_t target_width, std::int32_t target_height,
+                          const TargetRowFn& target_row) {
   if (source_width <= 0 || source_height <= 0 || target_width <= 0 || target_height <= 0) return;
   AreaScaler scaler(source_width, source_height, channels, target_width, target_height, target_row);
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(source_width) * static_cast<std::size_t>(channels));
   for (std::int32_t y = 0; y < source_height; ++y) scaler.AddRow(source_row(y, scratch.data()));
 }
 
-std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, std::int32_t width,
-                                     std::int32_t height, int channels, std::int32_t target_width,
-                                     std::int32_t target_height) {
+std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, std::int32_t width, std::int32_t height,
+                                     int channels, std::int32_t target_width, std::int32_t target_height) {
   std::vector<std::uint8_t> result;
   if (width <= 0 || height <= 0 || target_width <= 0 || target_height <= 0) return result;
   const auto c = static_cast<std::size_t>(channels);
@@ -470,8 +481,8 @@ std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, std::
   result.resize(target_row_bytes * static_cast<std::size_t>(target_height));
   ScaleByAreaAveraging(
       width, height, channels,
-      [&](std::int32_t y, std::uint8_t*) { return pixels.data() + static_cast<std::size_t>(y) * row; },
-      target_width, target_height,
+      [&](std::int32_t y, std::uint8_t*) { return pixels.data() + static_cast<std::size_t>(y) * row; }, target_width,
+      target_height,
       [&](std::int32_t y, const std::uint8_t* out) {
         std::copy(out, out + target_row_bytes, result.data() + static_cast<std::size_t>(y) * target_row_bytes);
       });

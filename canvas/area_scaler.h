@@ -51,12 +51,11 @@ ScaledCorner CornerOfScaling(std::int32_t source_width, std::int32_t source_heig
                              std::int32_t target_height, std::int32_t held_width, std::int32_t held_height);
 
 void ScaleByAreaAveraging(std::int32_t source_width, std::int32_t source_height, int channels,
-                          const SourceRowFn& source_row, std::int32_t target_width,
-                          std::int32_t target_height, const TargetRowFn& target_row);
+                          const SourceRowFn& source_row, std::int32_t target_width, std::int32_t target_height,
+                          const TargetRowFn& target_row);
 
 // Convenience for whole images held in memory (rows packed, top row first).
-std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, std::int32_t width,
-                                     std::int32_t height, int channels, std::int32_t target_width,
-                                     std::int32_t target_height);
+std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, std::int32_t width, std::int32_t height,
+                                     int channels, std::int32_t target_width, std::int32_t target_height);
 
 }  // namespace canvas

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "canvas/area_scaler.h"
-#include "canvas/formats/decode_picture.h"
 #include "canvas/font_face.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "platform/gbk.h"
 
@@ -33,8 +33,8 @@ Region Intersect(Region a, Region b) {
   const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
   const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
   if (x1 <= x0 || y1 <= y0) return Region{};
-  return Region{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-                static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)};
+  return Region{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+                static_cast<std::int32_t>(y1 - y0)};
 }
 
 // Decodes UTF-8 into code points; anything malformed was already replaced
@@ -167,15 +167,16 @@ void CardCanvas::DrawPicture(const DecodeResult& picture, std::int32_t x, std::i
 
 void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width,
                                   std::int32_t height) {
-  if (IdentifyPictureFormat(bytes) != PictureFormat::Jpeg) return DrawPicture(DecodePicture(bytes), x, y, width, height);
+  if (IdentifyPictureFormat(bytes) != PictureFormat::Jpeg)
+    return DrawPicture(DecodePicture(bytes), x, y, width, height);
   if (!TargetAllowed(width, height)) return;
   const std::unique_ptr<JpegRowReader> reader =
       JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * width, kShrinkMargin * height);
   if (reader) DrawJpegRows(*reader, x, y, width, height, nullptr);
 }
 
-const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y,
-                                        std::int32_t width, std::int32_t height, std::string_view identity) {
+const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
+                                        std::int32_t height, std::string_view identity) {
   const Region rectangle{x, y, width, height};
   const auto same = [&](Region r) { return r.x == x && r.y == y && r.width == width && r.height == height; };
   if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle)) {
@@ -183,8 +184,9 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
     const Region target = Intersect(rectangle, kWholeArea);
     const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
     for (std::int32_t r = 0; r < target.height; ++r)
-      std::copy_n(remembered_.shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
-                  pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
+      std::copy_n(
+          remembered_.shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
+          pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
     Changed();
     return nullptr;
   }
@@ -238,13 +240,12 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
   const std::size_t shown_size = shown_row * static_cast<std::size_t>(target.height);
   const auto shown = std::make_unique_for_overwrite<std::uint8_t[]>(shown_size);
-  AreaScaler scaler(reader.Width(), reader.Height(), 3, width, height,
-                    [&](std::int32_t ty, const std::uint8_t* row) {
-                      const std::int64_t cy = std::int64_t{y} + ty;
-                      if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
-                      std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, shown_row,
-                                  shown.get() + static_cast<std::size_t>(cy - target.y) * shown_row);
-                    });
+  AreaScaler scaler(reader.Width(), reader.Height(), 3, width, height, [&](std::int32_t ty, const std::uint8_t* row) {
+    const std::int64_t cy = std::int64_t{y} + ty;
+    if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
+    std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, shown_row,
+                shown.get() + static_cast<std::size_t>(cy - target.y) * shown_row);
+  });
   const auto line = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(reader.Width()) * 3);
   for (std::int32_t sy = 0; sy < reader.Height(); ++sy) {
     if (!reader.ReadRow(line.get())) return "JPEG: the data breaks off in an error";
@@ -252,8 +253,9 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   }
   if (!reader.Finish()) return "JPEG: the data ends in an error";
   for (std::int32_t r = 0; r < target.height; ++r)
-    std::copy_n(shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
-                pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
+    std::copy_n(
+        shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
+        pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
   if (keep) keep->assign(shown.get(), shown.get() + shown_size);
   Changed();
   return nullptr;
@@ -301,8 +303,8 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
   if (picture.held_part) return BlendScaledHeldPart(picture, x, y, width, height, bilevel, target);
   ScaleByAreaAveraging(
       picture.width, picture.height, channels,
-      [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); },
-      width, height, put_row);
+      [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); }, width, height,
+      put_row);
 }
 
 // A picture that holds only its top-left part and shows one colour elsewhere:

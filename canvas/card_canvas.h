@@ -87,8 +87,8 @@ class CardCanvas {
   const char* DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::vector<std::uint8_t>* keep);
   void RenderBackground();
-  void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y,
-                   std::int32_t width, std::int32_t height, bool as_background, Region clip);
+  void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                   std::int32_t height, bool as_background, Region clip);
   void BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, BilevelColors bilevel, Region target);
 

@@ -70,8 +70,7 @@ struct FontFace::Impl {
         break;
       }
     }
-    if (!current_is_strike && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_height)) != 0)
-      return false;
+    if (!current_is_strike && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_height)) != 0) return false;
     current_height = pixel_height;
     return true;
   }
@@ -95,8 +94,7 @@ FontFace::FontFace(const std::string& path, int face_index) : impl_(std::make_un
     impl_->library = nullptr;
     return;
   }
-  if (path.empty() || FT_New_Face(impl_->library, path.c_str(), face_index, &impl_->face) != 0)
-    impl_->face = nullptr;
+  if (path.empty() || FT_New_Face(impl_->library, path.c_str(), face_index, &impl_->face) != 0) impl_->face = nullptr;
 }
 
 FontFace::~FontFace() {
@@ -106,9 +104,7 @@ FontFace::~FontFace() {
 
 bool FontFace::Usable() const { return impl_->face != nullptr; }
 
-static int EffectiveHeight(int pixel_height) {
-  return pixel_height > 0 ? pixel_height : FontFace::kDefaultPixelHeight;
-}
+static int EffectiveHeight(int pixel_height) { return pixel_height > 0 ? pixel_height : FontFace::kDefaultPixelHeight; }
 
 bool FontFace::HasStrike(int pixel_height) {
   return impl_->SetHeight(EffectiveHeight(pixel_height)) && impl_->current_is_strike;
@@ -121,8 +117,8 @@ int FontFace::LineHeight(int pixel_height) {
   return static_cast<int>(((m.ascender + 63) >> 6) + ((-m.descender + 63) >> 6));
 }
 
-void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y,
-                        Rgb color, RgbSurface surface) {
+void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y, Rgb color,
+                        RgbSurface surface) {
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return;
   const FT_Face face = impl_->face;
@@ -138,7 +134,8 @@ void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t
       const std::int64_t py = top + row;
       if (py < 0 || py >= surface.height) continue;
       const std::uint8_t* src = g.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width);
-      std::uint8_t* dst_row = surface.pixels + static_cast<std::size_t>(py) * static_cast<std::size_t>(surface.width) * 3;
+      std::uint8_t* dst_row =
+          surface.pixels + static_cast<std::size_t>(py) * static_cast<std::size_t>(surface.width) * 3;
       for (std::int32_t col = 0; col < g.width; ++col) {
         const std::int64_t px = left + col;
         if (px < 0 || px >= surface.width) continue;

@@ -40,8 +40,8 @@ class FontFace {
 
   // Draws one line of text with the top-left corner of its first character
   // cell at (x, y), clipped to the surface. Only the glyphs' own pixels change.
-  void DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y,
-                Rgb color, RgbSurface surface);
+  void DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y, Rgb color,
+                RgbSurface surface);
 
   // Whether the face has a bitmap strike for this height (crisp one-bit glyphs).
   bool HasStrike(int pixel_height);

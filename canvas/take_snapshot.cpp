@@ -16,7 +16,8 @@ std::int64_t OutputSize(std::int32_t asked, std::int32_t source) {
   if (asked == 0) return source;
   if (asked > 0) return asked;
   const std::int64_t percent = std::max<std::int64_t>(-static_cast<std::int64_t>(asked), kMinPercent);
-  return static_cast<std::int64_t>(std::floor(static_cast<double>(source) * static_cast<double>(percent) / 100.0 + 0.5));
+  return static_cast<std::int64_t>(
+      std::floor(static_cast<double>(source) * static_cast<double>(percent) / 100.0 + 0.5));
 }
 
 void PutLe16(std::uint8_t* p, std::uint32_t v) {
@@ -37,8 +38,7 @@ PictureBytes TakeSnapshot(const CardCanvas& canvas, std::int32_t width, std::int
   const std::int64_t out_height = OutputSize(height, source_height);
   if (out_width <= 0 || out_height <= 0) return {};
   const auto stride = static_cast<std::int64_t>(dib::RowStride(static_cast<std::size_t>(out_width), 24));
-  if (!PictureSizeAllowed(out_width, out_height, 3) || stride * out_height > 0x7FFFFFFF - kPixelDataOffset)
-    return {};
+  if (!PictureSizeAllowed(out_width, out_height, 3) || stride * out_height > 0x7FFFFFFF - kPixelDataOffset) return {};
   const auto image_size = static_cast<std::uint32_t>(stride * out_height);
 
   PictureBytes bmp(kPixelDataOffset + static_cast<std::size_t>(image_size), 0);

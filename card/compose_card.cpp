@@ -66,16 +66,14 @@ void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const st
   }
 }
 
-const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar,
-                       std::string_view identity = {}) {
+const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar, std::string_view identity = {}) {
   return canvas.DrawPictureFrom(avatar, kAvatarFrame.x, kAvatarFrame.y, kAvatarFrame.width, kAvatarFrame.height,
                                 identity);
 }
 
 }  // namespace
 
-void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
-                 platform::TickCounter& ticks) {
+void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs, platform::TickCounter& ticks) {
   // The boxes are read one by one, in this order, as the window reads them.
   const std::string nickname = inputs.Nickname();
   const std::string qq_number = inputs.QqNumber();
@@ -89,8 +87,8 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
   const std::unique_ptr<platform::FileReader> avatar = platform::FileReader::Open(inputs.AvatarPath());
   if (!avatar) return;
   // The file's identity lets the canvas show an unchanged photo again at once.
-  DrawAvatar(canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); },
-             avatar->Identity());
+  DrawAvatar(
+      canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); }, avatar->Identity());
 }
 
 const char* ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts, const canvas::ByteSource& avatar,

@@ -11,8 +11,7 @@ namespace card {
 // Draws the whole card from scratch: background, name line, signature, day
 // counts, coloured tags and the avatar. Reports nothing; an avatar that cannot
 // be read or decoded is simply not drawn.
-void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs,
-                 platform::TickCounter& ticks);
+void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs, platform::TickCounter& ticks);
 
 // The same card from texts in hand and an avatar read from `avatar` (none
 // when it is empty), with the tag colours drawn from `seed_counter` instead

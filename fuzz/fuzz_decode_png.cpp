@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!picture && picture.Reason()[0] == '\0') __builtin_trap();  // every refusal says why
 
   canvas::CardCanvas card;
-  card.DrawPicture(picture, 5, 5, 78, 128);  // the avatar frame, scaled
+  card.DrawPicture(picture, 5, 5, 78, 128);                                       // the avatar frame, scaled
   if (picture) card.DrawPicture(picture, 0, 0, picture->width, picture->height);  // natural size, clipped
   return 0;
 }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <random>
 #include <string>
 #include <utility>
@@ -74,10 +74,9 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::error_code* erro
 // counter keeps calls of one process apart, O_EXCL settles the rest.
 Path TemporaryNameBeside(const Path& path) {
   static std::atomic<std::uint32_t> counter{0};
-  thread_local std::mt19937_64 random(std::random_device{}() ^
-                                      static_cast<std::uint64_t>(
-                                          std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                                      static_cast<std::uint64_t>(::getpid()));
+  thread_local std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<std::uint64_t>(::getpid()));
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix;
   std::uint64_t r = random() ^ (static_cast<std::uint64_t>(counter.fetch_add(1)) << 40);
@@ -93,7 +92,7 @@ Path TemporaryNameBeside(const Path& path) {
 // A file that grants no one the right to write is read-only to the program,
 // also when it runs with the rights to override that.
 bool OpenableForWriting(const Path& path, std::error_code* error) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? true : FailWithErrno(error);
   if (S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
   if ((st.st_mode & 0222) == 0) return Fail(error, EACCES);
@@ -137,7 +136,7 @@ UniqueFd OpenRegular(const Path& path, struct stat& st, std::error_code* error) 
 }  // namespace
 
 std::unique_ptr<FileReader> FileReader::Open(const Path& path, std::error_code* error) {
-  struct stat st{};
+  struct stat st {};
   UniqueFd fd = OpenRegular(path, st, error);
   if (!fd.Valid()) return nullptr;
   const std::uint64_t fields[] = {st.st_dev,
@@ -167,7 +166,7 @@ std::size_t FileReader::Read(std::uint8_t* buffer, std::size_t size) {
 }
 
 std::optional<Bytes> ReadRegularFile(const Path& path, std::size_t max_bytes, std::error_code* error) {
-  struct stat st{};
+  struct stat st {};
   UniqueFd fd = OpenRegular(path, st, error);
   if (!fd.Valid()) return std::nullopt;
   if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
@@ -203,7 +202,7 @@ bool WriteWholeFile(const Path& path, std::span<const std::uint8_t> bytes, std::
   UniqueFd fd = Open(path, O_WRONLY | O_CREAT | O_NOCTTY, 0644);
   if (!fd.Valid()) return FailWithErrno(error);
   if (!WriteAll(fd.Get(), bytes, error)) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
       ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0)
     return FailWithErrno(error);
@@ -212,18 +211,19 @@ bool WriteWholeFile(const Path& path, std::span<const std::uint8_t> bytes, std::
 }
 
 bool EntryExists(const Path& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
 bool SameFile(const Path& a, const Path& b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool ResetFileAttributes(const Path& path) {
-  struct stat st{};
+  struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
   return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
 }

@@ -108,8 +108,8 @@ Path PathFromUtf8(std::string_view utf8) {
 std::string Utf8FromPath(const Path& path) {
   const std::wstring& wide = path.native();
   if (wide.empty()) return {};
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                        nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
   if (bytes > 0)
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
@@ -147,10 +147,14 @@ std::unique_ptr<FileReader> FileReader::Open(const Path& path, std::error_code* 
     FailWithLastError(error);
     return nullptr;
   }
-  const std::uint32_t fields[] = {info.dwVolumeSerialNumber,          info.nFileIndexHigh,
-                                  info.nFileIndexLow,                 info.nFileSizeHigh,
-                                  info.nFileSizeLow,                  info.ftLastWriteTime.dwHighDateTime,
-                                  info.ftLastWriteTime.dwLowDateTime, info.ftCreationTime.dwLowDateTime};
+  const std::uint32_t fields[] = {info.dwVolumeSerialNumber,
+                                  info.nFileIndexHigh,
+                                  info.nFileIndexLow,
+                                  info.nFileSizeHigh,
+                                  info.nFileSizeLow,
+                                  info.ftLastWriteTime.dwHighDateTime,
+                                  info.ftLastWriteTime.dwLowDateTime,
+                                  info.ftCreationTime.dwLowDateTime};
   std::string identity(reinterpret_cast<const char*>(fields), sizeof fields);
   return std::unique_ptr<FileReader>(
       new FileReader(reinterpret_cast<std::intptr_t>(file.Release()), std::move(identity)));

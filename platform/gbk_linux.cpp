@@ -14,8 +14,7 @@ constexpr const char* kGbkName = "CP936";
 
 // Converts with iconv, replacing what cannot be converted and skipping
 // `bad_input_step` bytes of input each time.
-std::string Convert(std::string_view in, const char* to, const char* from,
-                    std::string_view replacement) {
+std::string Convert(std::string_view in, const char* to, const char* from, std::string_view replacement) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string out;
@@ -36,11 +35,9 @@ std::string Convert(std::string_view in, const char* to, const char* from,
     if (std::strcmp(from, "UTF-8") == 0) {
       // Skip a whole UTF-8 sequence when it is well-formed but unmappable.
       unsigned char lead = static_cast<unsigned char>(*src);
-      std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                        : (lead >> 3) == 0x1E ? 4 : 1;
+      std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
       bool whole = len <= src_left;
-      for (std::size_t i = 1; whole && i < len; ++i)
-        whole = (static_cast<unsigned char>(src[i]) & 0xC0) == 0x80;
+      for (std::size_t i = 1; whole && i < len; ++i) whole = (static_cast<unsigned char>(src[i]) & 0xC0) == 0x80;
       skip = whole ? len : 1;
     }
     src += skip;
@@ -52,13 +49,9 @@ std::string Convert(std::string_view in, const char* to, const char* from,
 
 }  // namespace
 
-std::string Utf8FromGbk(std::string_view gbk) {
-  return Convert(gbk, "UTF-8", kGbkName, "\xEF\xBF\xBD");
-}
+std::string Utf8FromGbk(std::string_view gbk) { return Convert(gbk, "UTF-8", kGbkName, "\xEF\xBF\xBD"); }
 
-std::string GbkFromUtf8(std::string_view utf8) {
-  return Convert(utf8, kGbkName, "UTF-8", "?");
-}
+std::string GbkFromUtf8(std::string_view utf8) { return Convert(utf8, kGbkName, "UTF-8", "?"); }
 
 std::size_t GbkLength(std::string_view utf8) { return GbkFromUtf8(utf8).size(); }
 

@@ -12,12 +12,12 @@ constexpr UINT kGbkCodePage = 936;
 bool StrictToWide(UINT code_page, std::string_view in, std::wstring& out) {
   out.clear();
   if (in.empty()) return true;
-  const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), nullptr, 0);
   if (n <= 0) return false;
   out.resize(static_cast<std::size_t>(n));
-  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
-                             out.data(), n) == n;
+  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), out.data(), n) ==
+         n;
 }
 
 // One character of GBK at the start of `in`: its UTF-16 and its length in
@@ -50,8 +50,11 @@ std::wstring WideFromUtf8Lenient(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                            : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t len = lead < 0x80           ? 1
+                            : (lead >> 5) == 0x6  ? 2
+                            : (lead >> 4) == 0xE  ? 3
+                            : (lead >> 3) == 0x1E ? 4
+                                                  : 0;
     std::wstring wide;
     if (len > 0 && i + len <= utf8.size() && StrictToWide(CP_UTF8, utf8.substr(i, len), wide)) {
       out += wide;
@@ -66,8 +69,8 @@ std::wstring WideFromUtf8Lenient(std::string_view utf8) {
 
 std::string Utf8FromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return {};
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
@@ -92,8 +95,7 @@ std::string GbkFromWide(std::wstring_view wide) {
   // stands in for it.
   for (std::size_t i = 0; i < wide.size();) {
     std::size_t len = 1;
-    if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-        wide[i + 1] <= 0xDFFF)
+    if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
       len = 2;
     if (wide[i] < 0x80) {
       out += static_cast<char>(wide[i]);

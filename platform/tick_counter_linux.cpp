@@ -7,8 +7,7 @@ namespace platform {
 std::uint32_t SystemTickCounter::NowMilliseconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-            static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+  auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(ms);  // wraps like the system's counter
 }
 

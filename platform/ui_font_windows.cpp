@@ -16,11 +16,7 @@ struct Candidate {
   int face_index;
 };
 constexpr Candidate kCandidates[] = {
-    {"simsun.ttc", 0},
-    {"wqy-zenhei.ttc", 2},
-    {"msyh.ttc", 0},
-    {"simhei.ttf", 0},
-    {"msyh.ttf", 0},
+    {"simsun.ttc", 0}, {"wqy-zenhei.ttc", 2}, {"msyh.ttc", 0}, {"simhei.ttf", 0}, {"msyh.ttf", 0},
 };
 
 }  // namespace
@@ -35,8 +31,7 @@ FontLocation LookUpUiFont() {
   for (const Candidate& c : kCandidates) {
     const std::string path = fonts + c.file;
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-      return {path, c.face_index};
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {path, c.face_index};
   }
   return {};
 }
@@ -44,7 +39,8 @@ FontLocation LookUpUiFont() {
 const FontLocation& DefaultUiFont() {
   static const FontLocation font = [] {
     FontLocation found = LookUpUiFont();
-    if (found.path.empty()) std::fprintf(stderr, "showcard: no Chinese font in the Windows font folder; texts will not show\n");
+    if (found.path.empty())
+      std::fprintf(stderr, "showcard: no Chinese font in the Windows font folder; texts will not show\n");
     return found;
   }();
   return font;

@@ -28,7 +28,6 @@ bool MakeFolders(const std::filesystem::path& folder);
 // "XDG_PICTURES_DIR": a line KEY="$HOME/name" or KEY="/absolute/path", the
 // last such line counting, as the shell that reads the file sees it. nullopt
 // when the key is missing or its value is neither form.
-std::optional<std::string> UserDirFromConfig(std::string_view config_text, std::string_view key,
-                                             std::string_view home);
+std::optional<std::string> UserDirFromConfig(std::string_view config_text, std::string_view key, std::string_view home);
 
 }  // namespace platform

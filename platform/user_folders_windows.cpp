@@ -29,9 +29,9 @@ std::optional<fs::path> UserCacheFolder() { return KnownFolder(FOLDERID_LocalApp
 // which the attributes do not show: a file is created and removed again.
 bool FolderIsWritable(const fs::path& folder) {
   const fs::path probe = folder / (L".showcard-write-check-" + std::to_wstring(GetCurrentProcessId()));
-  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                                  nullptr);
+  const HANDLE file =
+      CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;

@@ -18,7 +18,8 @@ struct ConverterPicture {
   std::vector<std::uint8_t> pixels;
 
   const std::uint8_t* Row(std::int32_t y) const {
-    return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    return pixels.data() +
+           static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
   }
 };
 

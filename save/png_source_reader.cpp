@@ -11,7 +11,7 @@ ReadOutcome ReadPngSource(canvas::ByteSpan file, ConverterPicture& picture) {
   if (!AllocatePicture(picture, png.Width(), png.Height(), color ? 3 : 1)) return ReadOutcome::DecodeFailed;
   const auto pixels = color ? canvas::PngReader::Pixels::Rgb : canvas::PngReader::Pixels::Gray;
   return png.Read(pixels, picture.pixels.data(), canvas::Rgb{255, 255, 255}) ? ReadOutcome::Decoded
-                                                                              : ReadOutcome::DecodeFailed;
+                                                                             : ReadOutcome::DecodeFailed;
 }
 
 }  // namespace save

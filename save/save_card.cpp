@@ -51,8 +51,7 @@ SaveOutcome SaveSnapshot(std::span<const std::uint8_t> snapshot, const platform:
   for (std::int32_t n = 1;; ++n) {
     const platform::Path card_path = InFolder(card_folder, CardFileName(n));
     const platform::CreateResult reserved = platform::CreateNewFile(card_path, &error);
-    if (reserved == platform::CreateResult::AlreadyExists && n < std::numeric_limits<std::int32_t>::max())
-      continue;
+    if (reserved == platform::CreateResult::AlreadyExists && n < std::numeric_limits<std::int32_t>::max()) continue;
     if (reserved != platform::CreateResult::Created) return Failed(SaveFailure::CardFileNotReserved, card_path, error);
 
     // The reservation is this save's own fresh, empty file, so the JPEG goes

@@ -18,10 +18,14 @@ std::pair<char32_t, std::size_t> NextCodePoint(std::string_view s, std::size_t a
   std::size_t length = 0;
   char32_t c = 0;
   char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) length = 2, c = lead & 0x1F, least = 0x80;
-  else if ((lead & 0xF0) == 0xE0) length = 3, c = lead & 0x0F, least = 0x800;
-  else if ((lead & 0xF8) == 0xF0) length = 4, c = lead & 0x07, least = 0x10000;
-  else return {0, 0};
+  if ((lead & 0xE0) == 0xC0)
+    length = 2, c = lead & 0x1F, least = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3, c = lead & 0x0F, least = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    length = 4, c = lead & 0x07, least = 0x10000;
+  else
+    return {0, 0};
   if (at + length > s.size()) return {0, 0};
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};

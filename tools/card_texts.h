@@ -31,7 +31,6 @@ std::optional<std::string> CheckText(std::string_view label, std::string_view ut
                                      std::string& gbk);
 
 // All four texts; labels are `label_prefix` + "nickname", "qq", ...
-std::optional<std::string> CheckCardTexts(const CardTexts& texts, std::string_view label_prefix,
-                                          card::CardInputs& out);
+std::optional<std::string> CheckCardTexts(const CardTexts& texts, std::string_view label_prefix, card::CardInputs& out);
 
 }  // namespace cli

@@ -25,7 +25,7 @@ constexpr const char* kName = "batch";
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
 enum Column { kNickname, kQq, kSignature, kImpression, kAvatar, kFile, kColumnCount };
-constexpr std::array<const char*, kColumnCount> kColumnNames = {"nickname", "qq",     "signature",
+constexpr std::array<const char*, kColumnCount> kColumnNames = {"nickname",   "qq",     "signature",
                                                                 "impression", "avatar", "file"};
 
 // One row of the table, as read: texts in UTF-8, paths as written there.
@@ -53,8 +53,10 @@ bool IsFolder(const std::string& utf8_path) {
 // "12.5 s" / "3 min 20 s"
 std::string Duration(double seconds) {
   char text[32];
-  if (seconds < 60) std::snprintf(text, sizeof text, "%.1f s", seconds);
-  else std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
+  if (seconds < 60)
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+  else
+    std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
   return text;
 }
 
@@ -178,7 +180,8 @@ class BatchCommand final : public Command {
       if (auto f = field(kSignature)) row.texts.signature = *f;
       if (auto f = field(kImpression)) row.texts.impression = *f;
       // A file named "-" in a table is a file, never standard input.
-      if (auto f = field(kAvatar); f && !f->empty()) row.avatar = Resolve(base.empty() && *f == kStandardStream ? "." : base, *f);
+      if (auto f = field(kAvatar); f && !f->empty())
+        row.avatar = Resolve(base.empty() && *f == kStandardStream ? "." : base, *f);
       if (auto f = field(kFile); f && !f->empty()) {
         row.file = *f;
         row.format = FormatOfPath(*f);
@@ -279,7 +282,8 @@ class BatchCommand final : public Command {
       }
     };
     std::vector<std::thread> threads;
-    const std::size_t job_count = std::min<std::size_t>(static_cast<std::size_t>(jobs_), std::max<std::size_t>(total, 1));
+    const std::size_t job_count =
+        std::min<std::size_t>(static_cast<std::size_t>(jobs_), std::max<std::size_t>(total, 1));
     for (std::size_t j = 0; j < job_count; ++j) threads.emplace_back(job);
 
     Progress progress(total, StandardErrorIsTerminal());

@@ -5,9 +5,9 @@
 #include "platform/files.h"
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 // windows.h names a function of its own ReplaceFile; ours is platform's.
 #undef ReplaceFile
 #else
@@ -91,7 +91,7 @@ std::string Resolve(std::string_view folder, std::string_view utf8_path) {
 #ifdef _WIN32
                                                || (utf8_path.size() > 1 && utf8_path[1] == ':')
 #endif
-                                               );
+                                              );
   if (absolute || folder.empty()) return std::string(utf8_path);
   std::string path(folder);
   if (!IsSeparator(path.back())) path += static_cast<char>(platform::kPathSeparator);

@@ -47,8 +47,8 @@ class ConvertCommand final : public Command {
  private:
   // The converter's result; on failure `reason` says why in words.
   save::ConversionResult Convert(std::string& reason) {
-    const bool settings_ok = settings_.quality >= 1 && settings_.quality <= 100 && settings_.smoothing >= 0 &&
-                             settings_.smoothing <= 100;
+    const bool settings_ok =
+        settings_.quality >= 1 && settings_.quality <= 100 && settings_.smoothing >= 0 && settings_.smoothing <= 100;
     save::ConversionResult result = save::ConversionOk;
     if (source_ != kStandardStream && target_ != kStandardStream) {
       result = save::ConvertToJpeg(ToPath(source_), ToPath(target_), settings_);
@@ -71,8 +71,8 @@ class ConvertCommand final : public Command {
     switch (result) {
       case save::ConversionOk: break;
       case save::BadArguments:
-        reason = settings_ok ? "the target is the source itself"
-                             : "the quality must be 1 to 100 and the smoothing 0 to 100";
+        reason =
+            settings_ok ? "the target is the source itself" : "the quality must be 1 to 100 and the smoothing 0 to 100";
         break;
       case save::SourceMissing: reason = "there is no source of that name"; break;
       case save::SourceUnreadable: reason = "the source is not a BMP, JPEG or PNG picture the converter reads"; break;

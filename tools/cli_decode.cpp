@@ -40,7 +40,9 @@ class DecodeCommand final : public Command {
     app->add_option("--format", format_, "write this format whatever OUTPUT's name (needed for -)")
         ->type_name("png|bmp")
         ->check(CLI::IsMember({"png", "bmp"}, CLI::ignore_case).description(""));
-    app->add_option("INPUT", input_, "JPEG, PNG, BMP, GIF, ICO, CUR or PCX picture; - for stdin")->type_name("")->required();
+    app->add_option("INPUT", input_, "JPEG, PNG, BMP, GIF, ICO, CUR or PCX picture; - for stdin")
+        ->type_name("")
+        ->required();
     app->add_option("OUTPUT", output_, "PNG or BMP file; - for stdout")->type_name("")->required();
     app->footer(
         "Prints the picture's kind and size, e.g. \"Jpeg 120x120\", unless the picture goes to stdout.\n"

@@ -52,7 +52,8 @@ class SaveCommand final : public Command {
     // The folder as the window's run directory: no trailing separator ("/"
     // itself becomes "", the root).
     std::string directory = directory_;
-    while (!directory.empty() && (directory.back() == '/' || directory.back() == static_cast<char>(platform::kPathSeparator)))
+    while (!directory.empty() &&
+           (directory.back() == '/' || directory.back() == static_cast<char>(platform::kPathSeparator)))
       directory.pop_back();
     const platform::Path folder = ToPath(directory);
     const save::SaveOutcome outcome = save::SaveCard(maker.Canvas(), folder, folder);

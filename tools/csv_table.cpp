@@ -40,11 +40,9 @@ std::optional<std::string> ReadCsv(const platform::Bytes& bytes, std::vector<Csv
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) start = 3;
   const std::size_t length = bytes.size() - start;
   const auto why = [&] {
-    return "row " + std::to_string(records.size() + 1) + ": not valid CSV (" + csv_strerror(csv_error(&parser)) +
-           ")";
+    return "row " + std::to_string(records.size() + 1) + ": not valid CSV (" + csv_strerror(csv_error(&parser)) + ")";
   };
-  if (csv_parse(&parser, bytes.data() + start, length, &EndOfField, &EndOfRecord, &collector) != length)
-    return why();
+  if (csv_parse(&parser, bytes.data() + start, length, &EndOfField, &EndOfRecord, &collector) != length) return why();
   if (csv_fini(&parser, &EndOfField, &EndOfRecord, &collector) != 0) return why();
   return std::nullopt;
 }

@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
   program.require_subcommand(1);
   // Options start with "-" everywhere: on Windows "/" would swallow paths such as "/tmp/card.bmp".
   program.allow_windows_style_options(false);
-  program.footer("Run \"showcard-cli COMMAND --help\" for a command's options. Exit status: 0 success, "
-                 "1 failure, 2 bad usage.");
+  program.footer(
+      "Run \"showcard-cli COMMAND --help\" for a command's options. Exit status: 0 success, "
+      "1 failure, 2 bad usage.");
   program.get_formatter()->column_width(34);
 
   std::vector<std::unique_ptr<cli::Command>> commands;

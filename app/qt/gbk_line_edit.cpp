@@ -24,9 +24,7 @@ int PositionOfCharacters(const QString& text, std::size_t characters) {
   return static_cast<int>(Utf16Units(Units(text), characters));
 }
 
-bool HasLineBreak(const QString& text) {
-  return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-}
+bool HasLineBreak(const QString& text) { return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')); }
 
 }  // namespace
 
@@ -49,8 +47,7 @@ QValidator::State SingleLineValidator::validate(QString& input, int& pos) const 
   const QString old_head = previous_.left(previous_.size() - tail.size());
   const QString new_head = input.left(pos);
   int common = 0;
-  while (common < old_head.size() && common < new_head.size() && old_head.at(common) == new_head.at(common))
-    ++common;
+  while (common < old_head.size() && common < new_head.size() && old_head.at(common) == new_head.at(common)) ++common;
   // Never split a surrogate pair.
   if (common > 0 && new_head.at(common - 1).isHighSurrogate()) --common;
   const QString kept_head = new_head.left(common);

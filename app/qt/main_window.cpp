@@ -3,8 +3,8 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -138,7 +138,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   // The context-menu key opened the canvas's menu as the key went down.
-  if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+  if (event->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
     const std::optional<Control> control = ControlOfWidget(watched);
     if (control && BoxOf(*control)) return true;
   }

@@ -29,13 +29,12 @@ int ScreenDpi() {
 }  // namespace
 
 Program::Program(ProgramSetup setup) {
-  canvas_ = std::make_unique<canvas::CardCanvas>(card::CardBackgroundBytes(),
-                                                 setup.dpi > 0 ? setup.dpi : ScreenDpi());
+  canvas_ = std::make_unique<canvas::CardCanvas>(card::CardBackgroundBytes(), setup.dpi > 0 ? setup.dpi : ScreenDpi());
   window_ = std::make_unique<MainWindow>(*canvas_);
   toolkit_ = std::make_unique<QtToolkit>(*window_, std::move(setup.services));
-  behaviour_ = std::make_unique<WindowBehaviour>(
-      *toolkit_, *canvas_, setup.ticks ? *setup.ticks : platform::SystemTicks(), std::move(setup.run_directory),
-      setup.separator, std::move(setup.saver));
+  behaviour_ =
+      std::make_unique<WindowBehaviour>(*toolkit_, *canvas_, setup.ticks ? *setup.ticks : platform::SystemTicks(),
+                                        std::move(setup.run_directory), setup.separator, std::move(setup.saver));
   window_->SetBehaviour(behaviour_.get());
 }
 

@@ -8,8 +8,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,7 +25,7 @@ void ShowMessageBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);  // owned by no window; no window takes input
   box.setTextFormat(Qt::PlainText);
-  box.setEscapeButton(QMessageBox::Ok);  // Esc and the close button count as OK
+  box.setEscapeButton(QMessageBox::Ok);                                         // Esc and the close button count as OK
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());  // a plain OK button
   box.exec();
 }
@@ -165,9 +165,7 @@ QMimeData* ClipboardData(const ClipboardPicture& picture) {
   return data;
 }
 
-QString ShellAddress(const QString& address) {
-  return QUrl::fromUserInput(address).toString();
-}
+QString ShellAddress(const QString& address) { return QUrl::fromUserInput(address).toString(); }
 
 SystemServices RealSystemServices() {
   SystemServices services;
@@ -181,8 +179,7 @@ SystemServices RealSystemServices() {
   return services;
 }
 
-QtToolkit::QtToolkit(MainWindow& window, SystemServices services)
-    : window_(window), services_(std::move(services)) {}
+QtToolkit::QtToolkit(MainWindow& window, SystemServices services) : window_(window), services_(std::move(services)) {}
 
 std::string QtToolkit::BoxText(Box box) { return window_.BoxWidget(box)->GbkText(); }
 

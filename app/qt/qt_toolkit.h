@@ -2,11 +2,11 @@
 // app::Toolkit over the Qt main window. Message boxes, the file dialog and the
 // shell's "open" go through SystemServices, which tests replace: a real
 // QFileDialog or QMessageBox is never driven from a test.
+#include <QMimeData>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
-#include <QMimeData>
-#include <QPoint>
 #include <functional>
 #include <optional>
 
@@ -17,10 +17,10 @@ namespace app::qt {
 
 // The file dialog's settings in Qt's terms.
 struct QtFileDialogRequest {
-  QString title;               // empty: the default title
+  QString title;  // empty: the default title
   QString initial_folder;
-  QString initial_file_name;   // full path or empty
-  QStringList name_filters;    // "Description (patterns)"
+  QString initial_file_name;  // full path or empty
+  QStringList name_filters;   // "Description (patterns)"
   int selected_filter = 0;
 };
 

@@ -15,8 +15,7 @@ std::size_t FittingUnits(std::wstring_view text, std::size_t max_bytes) {
 }
 
 std::optional<std::wstring> FittingInsertion(std::wstring_view current, std::size_t selection_start,
-                                             std::size_t selection_end, std::wstring_view inserted,
-                                             std::size_t limit) {
+                                             std::size_t selection_end, std::wstring_view inserted, std::size_t limit) {
   selection_end = std::min(selection_end, current.size());
   selection_start = std::min(selection_start, selection_end);
   const std::size_t kept_bytes = platform::GbkFromWide(current.substr(0, selection_start)).size() +

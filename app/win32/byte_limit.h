@@ -17,8 +17,7 @@ std::size_t FittingUnits(std::wstring_view text, std::size_t max_bytes);
 // the text before its first line break, cut to what fits. Nothing when none
 // of it goes in and the box is to stay as it is.
 std::optional<std::wstring> FittingInsertion(std::wstring_view current, std::size_t selection_start,
-                                             std::size_t selection_end, std::wstring_view inserted,
-                                             std::size_t limit);
+                                             std::size_t selection_end, std::wstring_view inserted, std::size_t limit);
 
 // Whether all of `inserted` may replace the selection without the GBK text
 // growing past `limit`.

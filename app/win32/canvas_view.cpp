@@ -34,8 +34,8 @@ CanvasView::CanvasView(canvas::CardCanvas& canvas, HWND parent, int x, int y) : 
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   RegisterOnce(instance, &CanvasView::Proc);
   hwnd_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
-                          canvas::CardCanvas::kWidth + 2 * kBorder, canvas::CardCanvas::kHeight + 2 * kBorder,
-                          parent, nullptr, instance, this);
+                          canvas::CardCanvas::kWidth + 2 * kBorder, canvas::CardCanvas::kHeight + 2 * kBorder, parent,
+                          nullptr, instance, this);
   // The canvas keeps its pixels; a change only asks for a repaint.
   canvas_.SetChangeListener([hwnd = hwnd_] { InvalidateRect(hwnd, nullptr, FALSE); });
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace app::win32 {
 namespace {
 
@@ -43,8 +42,8 @@ bool PutPictureOnClipboard(HWND owner, const ClipboardPicture& picture) {
   if (png_format == 0 || !OpenClipboard(owner)) return false;
   bool placed = EmptyClipboard() != 0;
   // CF_DIB is a BMP file without its file header: the info header, then the rows.
-  placed = placed && Place(CF_DIB, picture.bmp_file.data() + kBmpFileHeaderBytes,
-                           picture.bmp_file.size() - kBmpFileHeaderBytes);
+  placed = placed &&
+           Place(CF_DIB, picture.bmp_file.data() + kBmpFileHeaderBytes, picture.bmp_file.size() - kBmpFileHeaderBytes);
   placed = placed && Place(png_format, picture.png.data(), picture.png.size());
   if (!placed) EmptyClipboard();  // never half a picture
   CloseClipboard();

@@ -7,8 +7,7 @@ namespace {
 
 // Faces with Chinese characters, best first: the classic UI face (SimSun),
 // the newer one, and WenQuanYi Zen Hei Sharp where that is installed.
-constexpr const wchar_t* kFaces[] = {L"SimSun", L"Microsoft YaHei", L"WenQuanYi Zen Hei Sharp",
-                                     L"WenQuanYi Zen Hei"};
+constexpr const wchar_t* kFaces[] = {L"SimSun", L"Microsoft YaHei", L"WenQuanYi Zen Hei Sharp", L"WenQuanYi Zen Hei"};
 
 int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;

@@ -34,8 +34,7 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, const Rect& r,
-           int id = 0) {
+HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, const Rect& r, int id = 0) {
   return CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, r.x, r.y, r.width,
                          r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
@@ -76,15 +75,14 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
   });
   // Files dropped from the shell anywhere on the window, over any control.
   DragAcceptFiles(hwnd_, TRUE);
-  generate_ = with_font(Child(hwnd_, L"BUTTON", Wide(*kGenerateButton.text),
-                              WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kGenerateButton.rect, kGenerateId));
-  save_ = with_font(
-      Child(hwnd_, L"BUTTON", Wide(*kSaveButton.text), WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kSaveButton.rect,
-            kSaveId));
+  generate_ = with_font(Child(hwnd_, L"BUTTON", Wide(*kGenerateButton.text), WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE,
+                              kGenerateButton.rect, kGenerateId));
+  save_ = with_font(Child(hwnd_, L"BUTTON", Wide(*kSaveButton.text), WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE,
+                          kSaveButton.rect, kSaveId));
   for (const BoxSpec& entry : kBoxes) {
     const auto index = static_cast<std::size_t>(entry.box);
-    HWND box = with_font(Child(hwnd_, L"EDIT", Wide(*entry.initial_text), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL |
-                                                                              ES_LEFT, entry.rect));
+    HWND box = with_font(Child(hwnd_, L"EDIT", Wide(*entry.initial_text),
+                               WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, entry.rect));
     SendMessageW(box, EM_SETSEL, 0, 0);  // caret at the start, nothing selected
     SetWindowSubclass(box, &MainWindow::BoxProc, index, reinterpret_cast<DWORD_PTR>(this));
     boxes_[index] = box;
@@ -93,8 +91,8 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
   controls_[static_cast<std::size_t>(Control::Generate)] = generate_;
   controls_[static_cast<std::size_t>(Control::Save)] = save_;
   for (std::size_t i = 0; i < kLabels.size(); ++i)
-    labels_[i] = with_font(Child(hwnd_, L"STATIC", Wide(*kLabels[i].text),
-                                 SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kLabels[i].rect));
+    labels_[i] = with_font(
+        Child(hwnd_, L"STATIC", Wide(*kLabels[i].text), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kLabels[i].rect));
 }
 
 MainWindow::~MainWindow() {
@@ -236,18 +234,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       KillTimer(hwnd_, wparam);
       RunCall(wparam);
       return 0;
-    case kRunCallMessage:
-      RunCall(wparam);
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(hwnd_);
-      return 0;
+    case kRunCallMessage: RunCall(wparam); return 0;
+    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
     case WM_DESTROY:
       calls_.clear();
       PostQuitMessage(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
@@ -276,17 +269,14 @@ LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, L
     case WM_CHAR:
       if (wparam >= 32 && !AcceptTypedCharacter(box, hwnd, static_cast<wchar_t>(wparam))) return 0;
       break;
-    case WM_PASTE:
-      Paste(box, hwnd);
-      return 0;
+    case WM_PASTE: Paste(box, hwnd); return 0;
     case WM_NCPAINT:
       if (themed_frames_) {
         PaintFrame(hwnd);
         return 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }

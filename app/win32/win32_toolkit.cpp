@@ -88,8 +88,7 @@ void Win32Toolkit::ShowMessage(std::string_view caption, std::string_view text) 
   ShowWideMessage(Wide(caption), Wide(text));
 }
 
-void Win32Toolkit::ShowPathMessage(std::string_view caption, std::string_view text,
-                                   const std::filesystem::path& path) {
+void Win32Toolkit::ShowPathMessage(std::string_view caption, std::string_view text, const std::filesystem::path& path) {
   ShowWideMessage(Wide(caption), Wide(text) + L"\r\n\r\n" + path.native());
 }
 
@@ -162,9 +161,9 @@ std::optional<std::size_t> Win32Toolkit::ShowCanvasMenu(const std::vector<std::s
 std::optional<SaveDialogAnswer> Win32Toolkit::ChooseSaveFile(const SaveDialogRequest& request) {
   const std::wstring filter = DialogFilter(request.file_types);
   const std::wstring folder = request.initial_folder.native();
-  const std::wstring extension =
-      request.selected_type < request.file_types.size() ? DefaultExtension(request.file_types[request.selected_type])
-                                                        : std::wstring();
+  const std::wstring extension = request.selected_type < request.file_types.size()
+                                     ? DefaultExtension(request.file_types[request.selected_type])
+                                     : std::wstring();
   std::vector<wchar_t> file(4096, L'\0');
   const std::wstring& initial = request.initial_file_name.native();
   initial.copy(file.data(), std::min(initial.size(), file.size() - 1));

@@ -33,8 +33,8 @@ std::optional<Headers> ReadHeaders(ByteReader& reader) {
   const auto y_resolution = reader.ReadLe32();
   const auto colors_used = reader.ReadLe32();
   const auto colors_important = reader.ReadLe32();
-  if (!signature || !file_size || !reserved || !pixel_offset || !info_size || !width || !height || !planes ||
-      !bits || !compression || !image_size || !x_resolution || !y_resolution || !colors_used || !colors_important)
+  if (!signature || !file_size || !reserved || !pixel_offset || !info_size || !width || !height || !planes || !bits ||
+      !compression || !image_size || !x_resolution || !y_resolution || !colors_used || !colors_important)
     return std::nullopt;
   return Headers{*pixel_offset, *info_size, *width, *height, *bits, *compression, *colors_used};
 }

@@ -19,7 +19,6 @@ constexpr std::size_t kEntrySize = 16;
 constexpr std::uint8_t kPreferredWidth = 32;
 constexpr std::uint8_t kPreferredMinColors = 16;
 
-
 struct Entry {
   std::uint8_t width = 0;
   std::uint8_t height = 0;
@@ -30,9 +29,9 @@ struct Entry {
 
 std::optional<Entry> ReadEntry(ByteReader& reader) {
   Entry entry;
-  const auto width = reader.ReadU8();          // 0 stands for 256
+  const auto width = reader.ReadU8();  // 0 stands for 256
   const auto height = reader.ReadU8();
-  const auto color_count = reader.ReadU8();    // 0 for 256 colours or more
+  const auto color_count = reader.ReadU8();  // 0 for 256 colours or more
   const auto reserved = reader.ReadU8();
   const auto planes_or_hot_x = reader.ReadLe16();
   const auto bits_or_hot_y = reader.ReadLe16();
@@ -119,8 +118,8 @@ DecodeResult DecodeIconBitmap(ByteSpan image, PictureFormat format) {
   const auto y_resolution = reader.ReadLe32();
   const auto colors_used = reader.ReadLe32();
   const auto colors_important = reader.ReadLe32();
-  if (!header_size || !width || !double_height || !planes || !bits || !compression || !image_bytes ||
-      !x_resolution || !y_resolution || !colors_used || !colors_important)
+  if (!header_size || !width || !double_height || !planes || !bits || !compression || !image_bytes || !x_resolution ||
+      !y_resolution || !colors_used || !colors_important)
     return DecodeFailure{"ICO: image header cut short"};
   if (!reader.Seek(*header_size)) return DecodeFailure{"ICO: image header longer than the image"};
   if (*compression != dib::kUncompressed) return DecodeFailure{"ICO: compressed images are not supported"};

@@ -22,13 +22,11 @@ constexpr Kind kKinds[] = {
     {PictureFormat::Jpeg, "Jpeg", [](ByteSpan b) { return b[0] == 0xFF && b[1] == 0xD8; }, DecodeJpeg},
     {PictureFormat::Icon, "Icon", [](ByteSpan b) { return Word(b, 0) == 0 && Word(b, 2) == 1 && Word(b, 4) >= 1; },
      [](ByteSpan b) { return DecodeIcon(b, PictureFormat::Icon); }},
-    {PictureFormat::Cursor, "Cursor",
-     [](ByteSpan b) { return Word(b, 0) == 0 && Word(b, 2) == 2 && Word(b, 4) >= 1; },
+    {PictureFormat::Cursor, "Cursor", [](ByteSpan b) { return Word(b, 0) == 0 && Word(b, 2) == 2 && Word(b, 4) >= 1; },
      [](ByteSpan b) { return DecodeIcon(b, PictureFormat::Cursor); }},
     {PictureFormat::Gif, "Gif",
      [](ByteSpan b) {
-       return b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') &&
-              b[5] == 'a';
+       return b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') && b[5] == 'a';
      },
      DecodeGif},
     {PictureFormat::Pcx8, "Pcx8", [](ByteSpan b) { return b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8; },

@@ -140,7 +140,8 @@ DecodeResult DecodePng(ByteSpan bytes) {
   if (!png.HasAlpha()) {
     picture.layout = PixelLayout::Rgb;
     picture.rgb.resize(count * 3);
-    if (!png.Read(PngReader::Pixels::Rgb, picture.rgb.data())) return DecodeFailure{"PNG: image data damaged or cut short"};
+    if (!png.Read(PngReader::Pixels::Rgb, picture.rgb.data()))
+      return DecodeFailure{"PNG: image data damaged or cut short"};
     return picture;
   }
 

@@ -25,7 +25,7 @@ const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 struct StreamSource {
   jpeg_source_mgr pub{};  // first, so libjpeg's pointer is this object's
   ByteSpan head;
-  ByteSource more;  // a copy: the reader outlives the caller's argument
+  ByteSource more;                        // a copy: the reader outlives the caller's argument
   std::unique_ptr<std::uint8_t[]> chunk;  // made at the first read past `head`
   bool head_given = false;
   bool ended = false;
@@ -247,9 +247,8 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** 
   return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
 }
 
-std::unique_ptr<JpegRowReader> JpegRowReader::OpenShrunk(ByteSpan head, const ByteSource& more,
-                                                         std::int32_t min_width, std::int32_t min_height,
-                                                         const char** reason) {
+std::unique_ptr<JpegRowReader> JpegRowReader::OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
+                                                         std::int32_t min_height, const char** reason) {
   if (head.empty()) {
     if (reason) *reason = "JPEG: no data";
     return nullptr;

@@ -38,8 +38,8 @@ namespace {
 struct BitReader {
   const std::uint8_t* data;
   std::size_t size;
-  std::size_t pos;        // bytes counted into count
-  std::uint64_t buffer;   // bits above count are zero or the codes that follow
+  std::size_t pos;       // bytes counted into count
+  std::uint64_t buffer;  // bits above count are zero or the codes that follow
   int count;
 
   // Tops the buffer up to at least 57 bits, or to the end of the codes.

@@ -61,9 +61,9 @@ TEST(BoxText, TheQqBoxFiltersTypedCharacters) {
     bool other;  // the nickname box takes it
   };
   const Case cases[] = {
-      {U'0', true, true},  {U'9', true, true},   {U'-', true, true},    {U'a', false, true},
-      {U'.', false, true}, {U' ', false, true},  {U'+', false, true},   {U'\x4E2D', false, true},  // 中
-      {U'\x20AC', false, true},  // €
+      {U'0', true, true},       {U'9', true, true},  {U'-', true, true},  {U'a', false, true},
+      {U'.', false, true},      {U' ', false, true}, {U'+', false, true}, {U'\x4E2D', false, true},  // 中
+      {U'\x20AC', false, true},                                                                      // €
       {U'\b', true, true},  // control characters pass
   };
   for (const Case& c : cases) {

@@ -87,8 +87,8 @@ TEST(CardShortcuts, KeysAndTheirModifiers) {
 TEST_F(CardActionsTest, MenuOffersCopyAndSaveAsWhereTheButtonWasReleased) {
   behaviour_.OnCanvasContextMenu(40, 70);
   ASSERT_EQ(toolkit_.menus.size(), 1u);
-  EXPECT_EQ(toolkit_.menus[0], (std::vector<std::string>{"\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)",
-                                                         "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD"}));
+  EXPECT_EQ(toolkit_.menus[0],
+            (std::vector<std::string>{"\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)", "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD"}));
   EXPECT_EQ(toolkit_.menu_points[0], std::make_pair(40, 70));
   // Dismissed: nothing else happens.
   EXPECT_TRUE(toolkit_.clipboard.empty());
@@ -103,8 +103,18 @@ TEST_F(CardActionsTest, EachMenuItemAndShortcutRunsItsCommand) {
     std::size_t clipboard_writes, save_dialogs;
   };
   const Case cases[] = {
-      {"menu, first item", [&] { toolkit_.menu_answers.push_back(0); behaviour_.OnCanvasContextMenu(1, 1); }, 1, 0},
-      {"menu, second item", [&] { toolkit_.menu_answers.push_back(1); behaviour_.OnCanvasContextMenu(1, 1); }, 0, 1},
+      {"menu, first item",
+       [&] {
+         toolkit_.menu_answers.push_back(0);
+         behaviour_.OnCanvasContextMenu(1, 1);
+       },
+       1, 0},
+      {"menu, second item",
+       [&] {
+         toolkit_.menu_answers.push_back(1);
+         behaviour_.OnCanvasContextMenu(1, 1);
+       },
+       0, 1},
       {"Ctrl+Shift+C", [&] { EXPECT_TRUE(behaviour_.OnWindowKey(Control::Nickname, 'C', kCtrl | kShift)); }, 1, 0},
       {"Ctrl+Shift+S", [&] { EXPECT_TRUE(behaviour_.OnWindowKey(Control::Nickname, 'S', kCtrl | kShift)); }, 0, 1},
       {"Ctrl+C", [&] { EXPECT_FALSE(behaviour_.OnWindowKey(Control::Nickname, 'C', kCtrl)); }, 0, 0},
@@ -164,9 +174,9 @@ TEST(SaveAsTargets, TypedExtensionOrChosenType) {
   const Case cases[] = {
       {"/a/card", 0, "/a/card.jpg", CardFileKind::Jpeg},
       {"/a.png/card", 0, "/a.png/card.jpg", CardFileKind::Jpeg},  // the folder's dot is no extension
-      {"/a/.png", 1, "/a/.png.png", CardFileKind::Png},            // a name that is all dot-name
+      {"/a/.png", 1, "/a/.png.png", CardFileKind::Png},           // a name that is all dot-name
       {"/a/card", 1, "/a/card.png", CardFileKind::Png},
-      {"/a/card.png", 0, "/a/card.png", CardFileKind::Png},   // typed extension wins
+      {"/a/card.png", 0, "/a/card.png", CardFileKind::Png},  // typed extension wins
       {"/a/card.JPG", 1, "/a/card.JPG", CardFileKind::Jpeg},
       {"/a/card.Jpeg", 1, "/a/card.Jpeg", CardFileKind::Jpeg},
       {"/a/card.gif", 1, "/a/card.gif.png", CardFileKind::Png},  // no other format under its name

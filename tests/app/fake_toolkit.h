@@ -101,8 +101,7 @@ class FakeToolkit final : public Toolkit {
     focused_control = ControlOf(box);
   }
   void SelectBytes(Box box, std::size_t start, std::size_t length) override {
-    log.push_back(std::string("select ") + BoxName(box) + " " + std::to_string(start) + " " +
-                  std::to_string(length));
+    log.push_back(std::string("select ") + BoxName(box) + " " + std::to_string(start) + " " + std::to_string(length));
     SelectionOf(box) = {start, length};
   }
   bool ControlUsable(Control control) override { return usable[static_cast<std::size_t>(control)]; }

@@ -36,16 +36,13 @@ TEST(GbkText, EuroSignAndDoubleByteCharactersAtTheEdge) {
     std::size_t characters;  // of the whole text
   };
   const Case cases[] = {
-      {"\x80\x80\x80", 2, 2, 3},                    // each euro sign is one character
-      {"\x80\xD6\xD0", 1, 1, 2},                    // the euro sign, not half of a character
-      {"\x80\xD6\xD0", 2, 1, 2},                    // the Chinese character needs two more
-      {"\x80\xD6\xD0", 3, 3, 2},
-      {"\xD6\xD0\x80", 2, 2, 2},
-      {"\xD6\xD0\x80", 3, 3, 2},
-      {"a\x80", 1, 1, 2},
-      {"\xFF\x80", 2, 2, 2},                        // 0xFF leads nothing either
-      {"\x81\x80", 2, 2, 1},                        // 0x80 trails a lead byte
-      {"\x80\xD6", 2, 2, 2},                        // a lone lead byte at the end counts one
+      {"\x80\x80\x80", 2, 2, 3},  // each euro sign is one character
+      {"\x80\xD6\xD0", 1, 1, 2},  // the euro sign, not half of a character
+      {"\x80\xD6\xD0", 2, 1, 2},  // the Chinese character needs two more
+      {"\x80\xD6\xD0", 3, 3, 2}, {"\xD6\xD0\x80", 2, 2, 2}, {"\xD6\xD0\x80", 3, 3, 2},
+      {"a\x80", 1, 1, 2},        {"\xFF\x80", 2, 2, 2},  // 0xFF leads nothing either
+      {"\x81\x80", 2, 2, 1},                             // 0x80 trails a lead byte
+      {"\x80\xD6", 2, 2, 2},                             // a lone lead byte at the end counts one
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WholeCharacterBytes(c.text, 0, c.max_bytes), c.bytes) << c.text << " " << c.max_bytes;
@@ -61,7 +58,9 @@ TEST(GbkText, Utf16UnitsCountSurrogatePairsAsOneCodePoint) {
   EXPECT_EQ(Utf16Units(view, 2), 3u);
   EXPECT_EQ(Utf16Units(view, 3), 4u);
   EXPECT_EQ(Utf16Units(view, 9), 4u);
-  const std::u16string lone = u"\xD800" u"a";  // a lone high surrogate is a code point of its own
+  const std::u16string lone =
+      u"\xD800"
+      u"a";  // a lone high surrogate is a code point of its own
   EXPECT_EQ(Utf16Units(std::u16string_view(lone), 1), 1u);
 }
 

@@ -76,8 +76,8 @@ const QRect kAvatarFrame(5, 5, 78, 128);
 
 QImage Bare() {
   canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
-  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight,
-                canvas::CardCanvas::kWidth * 3, QImage::Format_RGB888)
+  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, canvas::CardCanvas::kWidth * 3,
+                QImage::Format_RGB888)
       .copy();
 }
 
@@ -238,7 +238,7 @@ class QtCardActionsTest : public QObject {
   void ctrlShiftCCopiesFromAnywhereAndCtrlCStillCopiesText() {
     Start();
     for (QWidget* w : std::initializer_list<QWidget*>{B(Box::Nickname), B(Box::Signature), B(Box::AvatarPath),
-                                                       W().GenerateButton(), W().SaveButton()}) {
+                                                      W().GenerateButton(), W().SaveButton()}) {
       w->setFocus(Qt::OtherFocusReason);
       QTRY_COMPARE(QApplication::focusWidget(), w);
       ClearClipboard();

@@ -19,8 +19,10 @@ bool IsChinese(QString text) {
   text.remove(QRegularExpression(QStringLiteral("\\(&?[A-Za-z]\\)")));
   bool any = false;
   for (const QChar c : text) {
-    if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF) any = true;
-    else if (c.isLetter()) return false;
+    if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
+      any = true;
+    else if (c.isLetter())
+      return false;
   }
   return any;
 }

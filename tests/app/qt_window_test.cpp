@@ -30,7 +30,6 @@ using app::qt::Program;
 
 namespace {
 
-
 const QString kSourceDir = QStringLiteral(SHOWCARD_SOURCE_DIR);
 
 // What the replaced services saw, in order.
@@ -69,8 +68,8 @@ app::qt::SystemServices FakeServices(Recorder& r) {
 
 QImage Bare() {
   canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
-  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight,
-                canvas::CardCanvas::kWidth * 3, QImage::Format_RGB888)
+  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, canvas::CardCanvas::kWidth * 3,
+                QImage::Format_RGB888)
       .copy();
 }
 
@@ -356,12 +355,9 @@ class QtWindowTest : public QObject {
       QString after;
     };
     const Case cases[] = {
-        {Box::Signature, "", "abc\r\ndef", "abc"},
-        {Box::Signature, "x", "abc\ndef", "xabc"},
-        {Box::Impression, "x", "abc\rdef", "xabc"},
-        {Box::Nickname, "", "KW\r\n1234567890", "KW"},
-        {Box::QqNumber, "1", "23\n45", "123"},
-        {Box::Signature, "x", "\r\nabc", "x"},
+        {Box::Signature, "", "abc\r\ndef", "abc"},  {Box::Signature, "x", "abc\ndef", "xabc"},
+        {Box::Impression, "x", "abc\rdef", "xabc"}, {Box::Nickname, "", "KW\r\n1234567890", "KW"},
+        {Box::QqNumber, "1", "23\n45", "123"},      {Box::Signature, "x", "\r\nabc", "x"},
     };
     for (const Case& c : cases) {
       Focus(c.box);
@@ -483,7 +479,7 @@ class QtWindowTest : public QObject {
   void tabOrderBothWays() {
     Make();
     StartAndSettle();
-    const QList<QWidget*> order = {W().GenerateButton(), W().SaveButton(), B(Box::Nickname), B(Box::QqNumber),
+    const QList<QWidget*> order = {W().GenerateButton(), W().SaveButton(),   B(Box::Nickname),  B(Box::QqNumber),
                                    B(Box::Signature),    B(Box::Impression), B(Box::AvatarPath)};
     W().GenerateButton()->setFocus(Qt::OtherFocusReason);
     for (int i = 1; i <= 7; ++i) {
@@ -535,7 +531,7 @@ class QtWindowTest : public QObject {
       // The window is the program's only one and quits it when closed.
       QVERIFY(W().testAttribute(Qt::WA_QuitOnClose));
       QVERIFY(W().isWindow());
-      QCOMPARE(Card(), card);     // Esc composes nothing
+      QCOMPARE(Card(), card);  // Esc composes nothing
       program_.reset();
     }
   }
@@ -650,7 +646,8 @@ class QtWindowTest : public QObject {
     QCOMPARE(r.title, QString());
     QCOMPARE(r.name_filters.size(), 2);
     QVERIFY(r.name_filters[0].startsWith(QStringLiteral("图片文件（*.jpg，*.gif，*.bmp） (")));
-    QVERIFY(r.name_filters[1].startsWith(QStringLiteral("所有图片（*.jpg，*.gif，*.bmp，*.png，*.ico，*.cur，*.pcx） (")));
+    QVERIFY(
+        r.name_filters[1].startsWith(QStringLiteral("所有图片（*.jpg，*.gif，*.bmp，*.png，*.ico，*.cur，*.pcx） (")));
     QCOMPARE(r.selected_filter, 0);
     QCOMPARE(B(Box::AvatarPath)->text(), kSourceDir + "/QQshow/03.bmp");
     QCOMPARE(Card(), card);  // the new path takes effect at the next composition
@@ -703,12 +700,11 @@ class QtWindowTest : public QObject {
     program_->Start();
     shown.start();
     QCOMPARE(recorder_.log, (QStringList{"message Hemu.Example", "open hemu.example"}));
-    QVERIFY(!visible_at_credit);                 // the credit box stands alone
+    QVERIFY(!visible_at_credit);                   // the credit box stands alone
     QVERIFY(sheet_at_credit.contains("#C6C5D7"));  // drawn in the theme already
     QVERIFY(!opened_before_credit);
     QCOMPARE(recorder_.messages[0].first, QStringLiteral("Hemu.Example"));
-    QCOMPARE(recorder_.messages[0].second,
-             QStringLiteral("本软件由 KW-T（581264079）制作\n禾木小站  Hemu.Example"));
+    QCOMPARE(recorder_.messages[0].second, QStringLiteral("本软件由 KW-T（581264079）制作\n禾木小站  Hemu.Example"));
     QCOMPARE(recorder_.opened, QStringList{"hemu.example"});
     QCOMPARE(app::qt::ShellAddress("hemu.example"), QStringLiteral("http://hemu.example"));
     QVERIFY(W().isVisible());

@@ -41,7 +41,8 @@ TEST(RunDirectory, CutAtTheLastSeparator) {
 #endif
   };
   for (const Case& c : cases)
-    EXPECT_EQ(RunDirectoryFromExecutablePath(platform::PathFromUtf8(c.executable), static_cast<Path::value_type>(c.separator)),
+    EXPECT_EQ(RunDirectoryFromExecutablePath(platform::PathFromUtf8(c.executable),
+                                             static_cast<Path::value_type>(c.separator)),
               platform::PathFromUtf8(c.expected))
         << c.executable;
 }

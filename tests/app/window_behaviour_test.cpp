@@ -93,8 +93,8 @@ TEST_F(WindowBehaviourTest, FocusAndSelectStepsOverEuroSignsAsSingleBytes) {
     std::size_t selected;
   };
   const Case cases[] = {
-      {"\x80" + chinese, 199},                       // €, then 99 中; the 100th would end at 201
-      {std::string(199, 'a') + "\x80x", 200},        // the euro sign is byte 200
+      {"\x80" + chinese, 199},                        // €, then 99 中; the 100th would end at 201
+      {std::string(199, 'a') + "\x80x", 200},         // the euro sign is byte 200
       {std::string(198, 'a') + "\x80\xD6\xD0", 199},  // 中 would end at byte 201
       {std::string(198, 'a') + "\xD6\xD0\x80", 200},
       {std::string(200, '\x80'), 200},
@@ -176,14 +176,18 @@ TEST_F(WindowBehaviourTest, ComposeReadsTheBoxesTopToBottom) {
 TEST_F(WindowBehaviourTest, GenerateComposesTheCardOfTheBoxes) {
   toolkit_.Text(Box::Nickname) = "abc";
   toolkit_.Text(Box::QqNumber) = "12345";
-  toolkit_.Text(Box::Impression) = "ab\xA1\xA2" "cd";
+  toolkit_.Text(Box::Impression) =
+      "ab\xA1\xA2"
+      "cd";
   toolkit_.Text(Box::AvatarPath) = std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/01.jpg";
   card::SeedCounter() = 0;
   behaviour_.OnGenerateClicked();
   const auto shown = PixelsOf(canvas_);
 
   canvas::CardCanvas expected(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs({"abc", "12345", card::kInitialSignature, "ab\xA1\xA2" "cd",
+  card::FixedCardInputs inputs({"abc", "12345", card::kInitialSignature,
+                                "ab\xA1\xA2"
+                                "cd",
                                 std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/01.jpg"});
   platform::FixedTickCounter same(1000);
   card::SeedCounter() = 0;
@@ -200,9 +204,9 @@ TEST_F(WindowBehaviourTest, LeftButtonUpInThePathBoxPicks) {
 // --- The window's own keys -------------------------------------------------
 
 TEST_F(WindowBehaviourTest, TabWalksTheRingAndSelectsTheTextOfEachBox) {
-  const std::vector<std::string> forward = {
-      "tab to Save", "tab to Nickname", "read Nickname", "select Nickname 0 4",
-      "tab to QqNumber", "read QqNumber", "select QqNumber 0 9"};
+  const std::vector<std::string> forward = {"tab to Save",         "tab to Nickname", "read Nickname",
+                                            "select Nickname 0 4", "tab to QqNumber", "read QqNumber",
+                                            "select QqNumber 0 9"};
   std::optional<Control> focused = Control::Generate;
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(behaviour_.OnWindowKey(focused, kKeyTab, 0));
@@ -274,20 +278,16 @@ TEST_F(WindowBehaviourTest, ArrowKeysOnAButtonDoNothing) {
 TEST_F(WindowBehaviourTest, RunStartUpInOrder) {
   behaviour_.OnCreated();
   const std::vector<std::string> expected = {
-      "theme 3",
-      "message Hemu.Example",
-      "open hemu.example",
-      "focus Nickname",
-      "read Nickname",
-      "select Nickname 0 4",
-      "later 0",
+      "theme 3",       "message Hemu.Example", "open hemu.example", "focus Nickname",
+      "read Nickname", "select Nickname 0 4",  "later 0",
   };
   EXPECT_EQ(toolkit_.log, expected);
   ASSERT_EQ(toolkit_.messages.size(), 1u);
   EXPECT_EQ(toolkit_.messages[0].first, "Hemu.Example");
   // "本软件由 KW-T（581264079）制作" CR LF "禾木小站  Hemu.Example"
   EXPECT_EQ(toolkit_.messages[0].second,
-            "\xB1\xBE\xC8\xED\xBC\xFE\xD3\xC9 KW-T\xA3\xA8" "581264079\xA3\xA9\xD6\xC6\xD7\xF7\r\n"
+            "\xB1\xBE\xC8\xED\xBC\xFE\xD3\xC9 KW-T\xA3\xA8"
+            "581264079\xA3\xA9\xD6\xC6\xD7\xF7\r\n"
             "\xBA\xCC\xC4\xBE\xD0\xA1\xD5\xBE  Hemu.Example");
   EXPECT_EQ(toolkit_.opened, std::vector<std::string>{"hemu.example"});
   EXPECT_TRUE(toolkit_.Text(Box::AvatarPath).empty());  // not before the event loop runs
@@ -305,9 +305,11 @@ TEST_F(WindowBehaviourTest, LoadFirstCardSetsThePathThenComposes300MsLater) {
   ASSERT_TRUE(toolkit_.RunNext());
   EXPECT_TRUE(Composed());
   EXPECT_FALSE(toolkit_.RunNext());
-  const std::vector<std::string> expected = {
-      "run later 0", "set AvatarPath /opt/showcard/QQshow/01.jpg", "later 300", "run later 300",
-      "read Nickname", "read QqNumber", "read Signature", "read Impression", "read AvatarPath"};
+  const std::vector<std::string> expected = {"run later 0",    "set AvatarPath /opt/showcard/QQshow/01.jpg",
+                                             "later 300",      "run later 300",
+                                             "read Nickname",  "read QqNumber",
+                                             "read Signature", "read Impression",
+                                             "read AvatarPath"};
   EXPECT_EQ(toolkit_.log, expected);
 }
 
@@ -412,9 +414,10 @@ TEST_F(WindowBehaviourTest, PickerTreatsOnlyAPathBeyondThePlatformsLimitAsACance
 // none is a cancel, none turns into "?".
 TEST_F(WindowBehaviourTest, PickerTakesPathsOutsideGbk) {
   const char* const paths[] = {
-      "/home/zo\xC3\xAB/stra\xC3\x9F" "e.jpg",                     // zoë/straße.jpg
+      "/home/zo\xC3\xAB/stra\xC3\x9F"
+      "e.jpg",                                                     // zoë/straße.jpg
       "/\xC3\x81rea de Trabalho/\xE4\xBB\xB7\xE2\x82\xAC/01.jpg",  // Área de Trabalho/价€/01.jpg
-      "/tmp/\xEC\xB9\xB4\xEB\x93\x9C.bmp",                        // 카드.bmp
+      "/tmp/\xEC\xB9\xB4\xEB\x93\x9C.bmp",                         // 카드.bmp
       "/tmp/\xF0\x9F\x98\x80.gif",                                 // an emoji
   };
   for (const char* path : paths) {

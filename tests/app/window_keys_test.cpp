@@ -19,11 +19,20 @@ TEST(WindowKeys, HandlerKeyCodeFoldsTheKeypadOntoTheMainKeyboard) {
     int expected;
   };
   const Case cases[] = {
-      {kKeyNumpad0, '0'},         {kKeyNumpad0 + 5, '5'},          {kKeyNumpad0 + 9, '9'},
-      {kKeyNumpadSubtract, kKeyMinus}, {kKeyNumpadDecimal, kKeyPeriod}, {kKeyNumpadDivide, kKeySlash},
-      {kKeyEnter, 13},            {'A', 'A'},                      {kKeyNumpadMultiply, kKeyNumpadMultiply},
-      {kKeyNumpadAdd, kKeyNumpadAdd}, {16, 16},                    {kKeyF1, kKeyF1},
-      {'0', '0'},                 {kKeyMinus, kKeyMinus},
+      {kKeyNumpad0, '0'},
+      {kKeyNumpad0 + 5, '5'},
+      {kKeyNumpad0 + 9, '9'},
+      {kKeyNumpadSubtract, kKeyMinus},
+      {kKeyNumpadDecimal, kKeyPeriod},
+      {kKeyNumpadDivide, kKeySlash},
+      {kKeyEnter, 13},
+      {'A', 'A'},
+      {kKeyNumpadMultiply, kKeyNumpadMultiply},
+      {kKeyNumpadAdd, kKeyNumpadAdd},
+      {16, 16},
+      {kKeyF1, kKeyF1},
+      {'0', '0'},
+      {kKeyMinus, kKeyMinus},
   };
   for (const Case& c : cases) EXPECT_EQ(HandlerKeyCode(c.key), c.expected) << c.key;
 }
@@ -119,18 +128,12 @@ TEST(WindowKeys, MnemonicLetterOfAButtonText) {
     std::optional<char> letter;
   };
   const Case cases[] = {
-      {kGenerateText, 'A'},  // 生成(&A)
-      {kSaveText, 'S'},      // 保存(&S)
-      {"&x", 'X'},
-      {"Save &as", 'A'},
-      {"a&&b", std::nullopt},  // "&&" is a plain "&"
-      {"a&&&c", 'C'},
-      {"&&&&", std::nullopt},
-      {"x&", std::nullopt},
-      {"", std::nullopt},
-      {"&1", std::nullopt},
-      {"\xD6\xD0&b", 'B'},  // 中&b
-      {"\x80&q", 'Q'},      // €&q: the euro sign is one byte, the "&" no trail byte
+      {kGenerateText, 'A'},                                                  // 生成(&A)
+      {kSaveText, 'S'},                                                      // 保存(&S)
+      {"&x", 'X'},          {"Save &as", 'A'},      {"a&&b", std::nullopt},  // "&&" is a plain "&"
+      {"a&&&c", 'C'},       {"&&&&", std::nullopt}, {"x&", std::nullopt},
+      {"", std::nullopt},   {"&1", std::nullopt},   {"\xD6\xD0&b", 'B'},  // 中&b
+      {"\x80&q", 'Q'},  // €&q: the euro sign is one byte, the "&" no trail byte
   };
   for (const Case& c : cases) EXPECT_EQ(MnemonicLetter(c.text), c.letter) << c.text;
 }
@@ -141,10 +144,14 @@ TEST(WindowKeys, WhichModifiersLetAKeyTypeItsCharacter) {
     bool types;
   };
   const Case cases[] = {
-      {0, true},           {kShift, true},
-      {kCtrl, false},      {kCtrl | kShift, false},  // shortcuts such as Ctrl+V
-      {kAlt, false},       {kAlt | kShift, false},   // mnemonics
-      {kCtrl | kAlt, true}, {kCtrl | kAlt | kShift, true},  // AltGr
+      {0, true},
+      {kShift, true},
+      {kCtrl, false},
+      {kCtrl | kShift, false},  // shortcuts such as Ctrl+V
+      {kAlt, false},
+      {kAlt | kShift, false},  // mnemonics
+      {kCtrl | kAlt, true},
+      {kCtrl | kAlt | kShift, true},  // AltGr
   };
   for (const Case& c : cases) EXPECT_EQ(KeyTypesCharacter(c.modifiers), c.types) << c.modifiers;
 }

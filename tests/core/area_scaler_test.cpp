@@ -71,14 +71,14 @@ TEST(AreaScaler, MatchesTheDefinitionAtUnevenSizes) {
     int w, h, channels, tw, th;
   };
   const Case cases[] = {
-      {7, 5, 3, 3, 2},     // shrinking: pixels split between neighbours on both axes
-      {3, 2, 3, 7, 5},     // enlarging: most target pixels inside one source pixel
-      {5, 9, 1, 5, 4},     // one axis kept, the other shrunk
-      {10, 10, 4, 4, 6},   // four channels, shrunk one way and enlarged the other
-      {1, 1, 3, 4, 3},     // one pixel filling everything
-      {13, 600, 3, 4, 2},  // hundreds of source rows under one target row
-      {600, 3, 2, 1, 3},   // a whole row into one pixel
-      {9, 6, 3, 9, 6},     // same size
+      {7, 5, 3, 3, 2},      // shrinking: pixels split between neighbours on both axes
+      {3, 2, 3, 7, 5},      // enlarging: most target pixels inside one source pixel
+      {5, 9, 1, 5, 4},      // one axis kept, the other shrunk
+      {10, 10, 4, 4, 6},    // four channels, shrunk one way and enlarged the other
+      {1, 1, 3, 4, 3},      // one pixel filling everything
+      {13, 600, 3, 4, 2},   // hundreds of source rows under one target row
+      {600, 3, 2, 1, 3},    // a whole row into one pixel
+      {9, 6, 3, 9, 6},      // same size
       {255, 257, 3, 3, 2},  // the largest area whose sums stay exact in floats
       {256, 256, 4, 5, 3},  // one pixel more: whole numbers again
       {100, 150, 3, 7, 9},  // an avatar's proportions

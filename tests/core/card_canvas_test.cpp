@@ -10,8 +10,8 @@ namespace {
 
 using canvas::CardCanvas;
 using canvas::Region;
-using testing_pictures::Bytes;
 using canvas::Rgb;
+using testing_pictures::Bytes;
 
 constexpr Rgb kFace = canvas::RgbFromColorRef(CardCanvas::kButtonFaceColor);
 
@@ -191,7 +191,8 @@ TEST(CardCanvas, DrawingBytesMatchesDrawingTheDecodedPicture) {
   };
   const Picture pictures[] = {
       {"colour jpeg", colour},
-      {"grey jpeg", testing_pictures::Jpeg(40, 30, 1, std::vector<std::uint8_t>(samples.begin(), samples.begin() + 1200))},
+      {"grey jpeg",
+       testing_pictures::Jpeg(40, 30, 1, std::vector<std::uint8_t>(samples.begin(), samples.begin() + 1200))},
       {"truncated jpeg", truncated},
       {"jpeg failing after its rows", FailsAfterItsRows(colour)},
       {"arithmetic-coded jpeg", testing_pictures::Jpeg(40, 30, 3, samples, true)},
@@ -199,8 +200,8 @@ TEST(CardCanvas, DrawingBytesMatchesDrawingTheDecodedPicture) {
       {"no picture", {'n', 'o', 'n', 'e', '!', '!', '!'}},
       {"empty", {}},
   };
-  const Region rectangles[] = {{5, 5, 78, 128}, {0, 0, 40, 30}, {250, 140, 60, 50}, {-20, -10, 33, 17},
-                               {300, 5, 10, 10}, {5, 5, 0, 10}};
+  const Region rectangles[] = {{5, 5, 78, 128},    {0, 0, 40, 30},   {250, 140, 60, 50},
+                               {-20, -10, 33, 17}, {300, 5, 10, 10}, {5, 5, 0, 10}};
   for (const Picture& p : pictures)
     for (const Region& r : rectangles) {
       CardCanvas expected(card::CardBackgroundBytes()), drawn(card::CardBackgroundBytes());
@@ -209,8 +210,8 @@ TEST(CardCanvas, DrawingBytesMatchesDrawingTheDecodedPicture) {
       drawn.SetChangeListener([&] { ++drawn_changes; });
       expected.DrawPicture(canvas::DecodePicture(p.bytes), r.x, r.y, r.width, r.height);
       drawn.DrawPictureBytes(p.bytes, r.x, r.y, r.width, r.height);
-      const std::string where = std::string(p.name) + " at " + std::to_string(r.x) + "," + std::to_string(r.y) +
-                                " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+      const std::string where = std::string(p.name) + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                                std::to_string(r.width) + "x" + std::to_string(r.height);
       EXPECT_EQ(drawn_changes, expected_changes) << where;
       EXPECT_TRUE(std::equal(expected.Pixels(), expected.Pixels() + CardCanvas::kWidth * CardCanvas::kHeight * 3,
                              drawn.Pixels()))

@@ -106,8 +106,8 @@ TEST_F(ComposeCardTest, EmptyImpressionPicksNoColour) {
 }
 
 TEST_F(ComposeCardTest, AvatarCoversTheFrameInterior) {
-  const std::string avatar = testing_pictures::WriteTempFile("avatar.jpg.bmp",
-                                                             testing_pictures::SolidBmp(100, 150, {1, 200, 3}));
+  const std::string avatar =
+      testing_pictures::WriteTempFile("avatar.jpg.bmp", testing_pictures::SolidBmp(100, 150, {1, 200, 3}));
   const CardCanvas canvas = Compose({"a", "1", "s", "t", avatar});
   for (int y = 5; y <= 132; ++y)
     for (int x = 5; x <= 82; ++x) ASSERT_EQ(canvas.PixelAt(x, y), (Rgb{1, 200, 3})) << x << "," << y;
@@ -120,7 +120,7 @@ TEST_F(ComposeCardTest, AvatarCoversTheFrameInterior) {
 // picture stays, the see-through balloon blends with it, the others cover it.
 TEST_F(ComposeCardTest, TransparentAvatarLetsTheCardShowThrough) {
   const CardCanvas canvas = Compose({"a", "1", "s", "t", std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/08.png"});
-  EXPECT_TRUE(SamePixels(canvas, bare_, {5, 5, 12, 12}));    // above the balloons
+  EXPECT_TRUE(SamePixels(canvas, bare_, {5, 5, 12, 12}));      // above the balloons
   EXPECT_TRUE(SamePixels(canvas, bare_, {76, 110, 82, 132}));  // beside the weight
   // The red balloon's middle (30, 40 of the 96 x 120 picture) covers the card.
   const Rgb red = canvas.PixelAt(5 + 30 * 78 / 96, 5 + 40 * 128 / 120);
@@ -163,7 +163,10 @@ TEST_F(ComposeCardTest, AvatarPathOutsideGbk) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("showcard-zo\xC3\xAB-" + std::to_string(::getpid()));  // zoë
   std::filesystem::create_directories(folder);
-  const std::string avatar = (folder / "stra\xC3\x9F" "e.bmp").string();  // straße.bmp
+  const std::string avatar = (folder /
+                              "stra\xC3\x9F"
+                              "e.bmp")
+                                 .string();  // straße.bmp
   const std::vector<std::uint8_t> bmp = testing_pictures::SolidBmp(8, 8, {1, 200, 3});
   FILE* file = std::fopen(avatar.c_str(), "wb");
   ASSERT_NE(file, nullptr);

@@ -23,7 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Photo-like samples: broad gradients, a sharp edge and a little noise.
 Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
-  Bytes samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(components));
+  Bytes samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                static_cast<std::size_t>(components));
   std::size_t i = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -233,8 +234,8 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
   EXPECT_EQ(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"), nullptr);
   EXPECT_EQ(reads, 0) << "shown as remembered";
   EXPECT_EQ(changes, 1);
-  EXPECT_TRUE(std::equal(Pixels(expected), Pixels(expected) + CardCanvas::kWidth * CardCanvas::kHeight * 3,
-                         Pixels(canvas)));
+  EXPECT_TRUE(
+      std::equal(Pixels(expected), Pixels(expected) + CardCanvas::kWidth * CardCanvas::kHeight * 3, Pixels(canvas)));
   // Another rectangle, or another identity (the file changed), is read again.
   const struct {
     const char* identity;
@@ -253,8 +254,7 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
                              c.identity);
       // Without an identity nothing is remembered: read every time.
       EXPECT_EQ(reads > 0, time == 0 || *c.identity == 0) << c.identity << " " << c.rectangle.width;
-      EXPECT_TRUE(std::equal(Pixels(want), Pixels(want) + CardCanvas::kWidth * CardCanvas::kHeight * 3,
-                             Pixels(canvas)))
+      EXPECT_TRUE(std::equal(Pixels(want), Pixels(want) + CardCanvas::kWidth * CardCanvas::kHeight * 3, Pixels(canvas)))
           << c.identity << " " << c.rectangle.width;
     }
   }

@@ -36,13 +36,13 @@ TEST(TakeSnapshot, CardSizeIsA130434ByteBmpWithTheseHeaders) {
     std::uint32_t value;
     const char* name;
   };
-  for (const Field f : {Field{2, 4, 130434, "file size"}, Field{6, 2, 0, "reserved"}, Field{8, 2, 0, "reserved"},
-                        Field{10, 4, 54, "pixel data offset"}, Field{14, 4, 40, "info header size"},
-                        Field{18, 4, 273, "width"}, Field{22, 4, 159, "height (positive: bottom-up)"},
-                        Field{26, 2, 1, "planes"}, Field{28, 2, 24, "bits per pixel"}, Field{30, 4, 0, "compression"},
-                        Field{34, 4, 130380, "image size"}, Field{38, 4, 0, "horizontal resolution"},
-                        Field{42, 4, 0, "vertical resolution"}, Field{46, 4, 0, "colours used"},
-                        Field{50, 4, 0, "important colours"}})
+  for (const Field f :
+       {Field{2, 4, 130434, "file size"}, Field{6, 2, 0, "reserved"}, Field{8, 2, 0, "reserved"},
+        Field{10, 4, 54, "pixel data offset"}, Field{14, 4, 40, "info header size"}, Field{18, 4, 273, "width"},
+        Field{22, 4, 159, "height (positive: bottom-up)"}, Field{26, 2, 1, "planes"},
+        Field{28, 2, 24, "bits per pixel"}, Field{30, 4, 0, "compression"}, Field{34, 4, 130380, "image size"},
+        Field{38, 4, 0, "horizontal resolution"}, Field{42, 4, 0, "vertical resolution"},
+        Field{46, 4, 0, "colours used"}, Field{50, 4, 0, "important colours"}})
     EXPECT_EQ(f.size == 4 ? Le32(bmp, f.offset) : Le16(bmp, f.offset), f.value) << f.name;
 }
 
@@ -76,11 +76,11 @@ TEST(TakeSnapshot, SizeRules) {
   const CardCanvas canvas = testing_pictures::ComposedCard();
   for (const Case c : {
            Case{0, 0, 273, 159},
-           Case{-50, -50, 137, 80},   // halves round away from zero
-           Case{-5, 0, 27, 159},      // below 10 percent counts as 10
+           Case{-50, -50, 137, 80},  // halves round away from zero
+           Case{-5, 0, 27, 159},     // below 10 percent counts as 10
            Case{0, -5, 273, 16},
            Case{-10, -10, 27, 16},
-           Case{100, 0, 100, 159},    // each axis on its own
+           Case{100, 0, 100, 159},  // each axis on its own
            Case{0, 40, 273, 40},
            Case{1, 1, 1, 1},
            Case{-200, -100, 546, 159},

@@ -28,8 +28,8 @@ const fs::path kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 class FontFolder {
  public:
   explicit FontFolder(const std::vector<fs::path>& fonts) {
-    root_ = fs::temp_directory_path() /
-            ("showcard-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    root_ =
+        fs::temp_directory_path() / ("showcard-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(root_);
     fs::create_directories(root_ / "fonts");
     for (const fs::path& font : fonts) fs::create_symlink(font, root_ / "fonts" / font.filename());
@@ -42,8 +42,10 @@ class FontFolder {
     ::setenv("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str(), 1);
   }
   ~FontFolder() {
-    if (had_config_) ::setenv("FONTCONFIG_FILE", old_config_.c_str(), 1);
-    else ::unsetenv("FONTCONFIG_FILE");
+    if (had_config_)
+      ::setenv("FONTCONFIG_FILE", old_config_.c_str(), 1);
+    else
+      ::unsetenv("FONTCONFIG_FILE");
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }

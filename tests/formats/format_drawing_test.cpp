@@ -37,13 +37,15 @@ std::vector<Case> Cases() {
   return {
       {"gif: palette colours", Copy(kTwoByTwoGif), {R, G, B, W}, {R, G, B, W}},
       {"pcx 8-bit: palette colours",
-       Join({PcxHeader(Pcx8(2, 2)), {1, 2, 3, 4}, PcxPalette({{1, R}, {2, G}, {3, B}, {4, W}})}), {R, G, B, W},
+       Join({PcxHeader(Pcx8(2, 2)), {1, 2, 3, 4}, PcxPalette({{1, R}, {2, G}, {3, B}, {4, W}})}),
+       {R, G, B, W},
        {R, G, B, W}},
       {"icon: the transparent pixel leaves the canvas", Copy(kOneBitIcon), {B, Y, Y, face}, {B, Y, Y, face}},
       {"cursor: drawn like an icon", CursorOf(Copy(kOneBitIcon)), {B, Y, Y, face}, {B, Y, Y, face}},
       {"pcx 1-bit: 0 white and 1 the background colour as avatar, 0 black and 1 white as background",
        Join({PcxHeader(Pcx1(2, 2)), {0x80, 0, 0x40, 0}}),  // rows 1 0 and 0 1, each padded to 2 bytes
-       {face, W, W, face}, {W, K, K, W}},
+       {face, W, W, face},
+       {W, K, K, W}},
   };
 }
 

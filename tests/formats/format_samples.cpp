@@ -3,8 +3,11 @@
 namespace format_tests {
 
 Bytes PcxHeader(const PcxFields& f) {
-  Bytes h = Join({{f.manufacturer, f.version, f.encoding, f.bits_per_pixel}, Le16(f.x_min), Le16(f.y_min),
-                  Le16(f.x_max), Le16(f.y_max)});
+  Bytes h = Join({{f.manufacturer, f.version, f.encoding, f.bits_per_pixel},
+                  Le16(f.x_min),
+                  Le16(f.y_min),
+                  Le16(f.x_max),
+                  Le16(f.y_max)});
   h.resize(65, 0);  // resolution, 16-colour palette, reserved byte
   h = Join({h, {f.planes}, Le16(f.bytes_per_line)});
   h.resize(kPcxHeaderSize, 0);

@@ -12,13 +12,12 @@ using canvas::PictureFormat;
 using canvas::Rgb;
 using namespace format_tests;
 
-
 // Pieces for the variants: the information header, and a file around images.
 Bytes InfoHeader(std::int32_t width, std::int32_t double_height, std::uint16_t bits, std::uint32_t compression = 0,
                  std::uint32_t colors_used = 0, std::uint32_t header_size = 40) {
-  Bytes h = Join({Le32(header_size), Le32(static_cast<std::uint32_t>(width)),
-                  Le32(static_cast<std::uint32_t>(double_height)), Le16(1), Le16(bits), Le32(compression), Le32(0),
-                  Le32(0), Le32(0), Le32(colors_used), Le32(0)});
+  Bytes h =
+      Join({Le32(header_size), Le32(static_cast<std::uint32_t>(width)), Le32(static_cast<std::uint32_t>(double_height)),
+            Le16(1), Le16(bits), Le32(compression), Le32(0), Le32(0), Le32(0), Le32(colors_used), Le32(0)});
   h.resize(header_size < 40 ? 40 : header_size, 0);
   return h;
 }
@@ -34,8 +33,12 @@ Bytes IconFile(std::uint16_t type, const std::vector<EntryImage>& entries) {
   Bytes images;
   std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
   for (const EntryImage& e : entries) {
-    directory = Join({directory, {e.width_byte, e.width_byte, e.color_count, 0}, Le16(1), Le16(0),
-                      Le32(static_cast<std::uint32_t>(e.image.size())), Le32(offset)});
+    directory = Join({directory,
+                      {e.width_byte, e.width_byte, e.color_count, 0},
+                      Le16(1),
+                      Le16(0),
+                      Le32(static_cast<std::uint32_t>(e.image.size())),
+                      Le32(offset)});
     offset += static_cast<std::uint32_t>(e.image.size());
     images = Join({images, e.image});
   }
@@ -78,42 +81,84 @@ struct Case {
   PictureFormat format;
   int width;
   int height;
-  std::vector<Rgb> colors;           // row by row
-  std::vector<bool> transparent;     // row by row
+  std::vector<Rgb> colors;        // row by row
+  std::vector<bool> transparent;  // row by row
 };
 
 TEST(DecodeIcon, DecodesTheChosenImageWithItsMask) {
   const Rgb R = kRed, G = kGreen, B = kBlue, Y = kYellow, K = kBlack, W = kWhite;
   const Case cases[] = {
-      {"1 bit per pixel", Bytes(std::begin(kOneBitIcon), std::end(kOneBitIcon)), PictureFormat::Icon, 2, 2,
-       {B, Y, Y, B}, {false, false, false, true}},
+      {"1 bit per pixel",
+       Bytes(std::begin(kOneBitIcon), std::end(kOneBitIcon)),
+       PictureFormat::Icon,
+       2,
+       2,
+       {B, Y, Y, B},
+       {false, false, false, true}},
       {"4 bits per pixel with two colours used",
-       Icon(Join({InfoHeader(2, 4, 4, 0, 2), {0, 0, 0xFF, 0, 0, 0xFF, 0, 0},  // red, green
-                  {0x01, 0, 0, 0}, {0x10, 0, 0, 0},                            // bottom 0 1, top 1 0
-                  {0x80, 0, 0, 0}, {0, 0, 0, 0}})),                            // bottom-left transparent
-       PictureFormat::Icon, 2, 2, {G, R, R, G}, {false, false, true, false}},
+       Icon(Join({InfoHeader(2, 4, 4, 0, 2),
+                  {0, 0, 0xFF, 0, 0, 0xFF, 0, 0},  // red, green
+                  {0x01, 0, 0, 0},
+                  {0x10, 0, 0, 0},  // bottom 0 1, top 1 0
+                  {0x80, 0, 0, 0},
+                  {0, 0, 0, 0}})),  // bottom-left transparent
+       PictureFormat::Icon,
+       2,
+       2,
+       {G, R, R, G},
+       {false, false, true, false}},
       {"8 bits per pixel: an index past the table is black",
        Icon(Join({InfoHeader(2, 2, 8, 0, 1), {0xFF, 0xFF, 0xFF, 0}, {0, 5, 0, 0}, kMaskNone1})),
-       PictureFormat::Icon, 2, 1, {W, K}, {false, false}},
+       PictureFormat::Icon,
+       2,
+       1,
+       {W, K},
+       {false, false}},
       {"24 bits per pixel, blue green red, bottom row first",
-       Icon(Join({InfoHeader(2, 4, 24), {0xFF, 0, 0, 0, 0xFF, 0, 0, 0}, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
-                  kMaskNone2})),
-       PictureFormat::Icon, 2, 2, {R, W, B, G}, {false, false, false, false}},
+       Icon(Join(
+           {InfoHeader(2, 4, 24), {0xFF, 0, 0, 0, 0xFF, 0, 0, 0}, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, kMaskNone2})),
+       PictureFormat::Icon,
+       2,
+       2,
+       {R, W, B, G},
+       {false, false, false, false}},
       {"32 bits per pixel: the fourth byte is not transparency, the mask is",
        Icon(Join({InfoHeader(2, 2, 32), {0, 0xFF, 0, 0x00, 0, 0, 0xFF, 0xFF}, {0x40, 0, 0, 0}})),
-       PictureFormat::Icon, 2, 1, {G, R}, {false, true}},
+       PictureFormat::Icon,
+       2,
+       1,
+       {G, R},
+       {false, true}},
       {"a longer information header puts the colour table after it",
        Icon(Join({InfoHeader(1, 2, 1, 0, 0, 108), {0, 0xFF, 0, 0, 0, 0, 0xFF, 0}, {0x80, 0, 0, 0}, kMaskNone1})),
-       PictureFormat::Icon, 1, 1, {R}, {false}},
+       PictureFormat::Icon,
+       1,
+       1,
+       {R},
+       {false}},
       {"an odd height counts half, rounded down",
-       Icon(Join({InfoHeader(1, 3, 24), {0, 0xFF, 0, 0}, kMaskNone1})), PictureFormat::Icon, 1, 1, {G}, {false}},
+       Icon(Join({InfoHeader(1, 3, 24), {0, 0xFF, 0, 0}, kMaskNone1})),
+       PictureFormat::Icon,
+       1,
+       1,
+       {G},
+       {false}},
       {"a cursor decodes like an icon", Icon(SolidImage(B), 2), PictureFormat::Cursor, 1, 1, {B}, {false}},
       {"a PNG entry: colours kept, under half opacity transparent",
        Icon(Png(4, 1, PNG_COLOR_TYPE_RGB_ALPHA,
                 {0xFF, 0, 0, 0, 0, 0xFF, 0, 127, 0, 0, 0xFF, 128, 0xFF, 0xFF, 0xFF, 0xFF})),
-       PictureFormat::Icon, 4, 1, {R, G, B, W}, {true, true, false, false}},
+       PictureFormat::Icon,
+       4,
+       1,
+       {R, G, B, W},
+       {true, true, false, false}},
       {"a grey PNG entry is opaque",
-       Icon(Png(2, 1, PNG_COLOR_TYPE_GRAY, {0x00, 0xFF})), PictureFormat::Icon, 2, 1, {K, W}, {false, false}},
+       Icon(Png(2, 1, PNG_COLOR_TYPE_GRAY, {0x00, 0xFF})),
+       PictureFormat::Icon,
+       2,
+       1,
+       {K, W},
+       {false, false}},
   };
   for (const Case& c : cases) {
     const auto picture = canvas::DecodePicture(c.bytes);
@@ -137,14 +182,18 @@ TEST(DecodeIcon, ChoosesTheFirst32PixelEntryWith16ColoursOrElseTheLast) {
   };
   const Choice cases[] = {
       {"the first 32-pixel entry with 16 colours or more",
-       {{16, 16, SolidImage(kRed)}, {32, 2, SolidImage(kYellow)}, {32, 16, SolidImage(kGreen)},
+       {{16, 16, SolidImage(kRed)},
+        {32, 2, SolidImage(kYellow)},
+        {32, 16, SolidImage(kGreen)},
         {32, 255, SolidImage(kBlue)}},
        kGreen},
       {"more than 16 colours counts too", {{32, 0, SolidImage(kRed)}, {32, 200, SolidImage(kBlue)}}, kBlue},
       {"only 256-colour entries (colour count 0): the last one",
-       {{16, 0, SolidImage(kRed)}, {32, 0, SolidImage(kGreen)}, {48, 0, SolidImage(kBlue)}}, kBlue},
+       {{16, 0, SolidImage(kRed)}, {32, 0, SolidImage(kGreen)}, {48, 0, SolidImage(kBlue)}},
+       kBlue},
       {"a 256-pixel entry (width byte 0) is not a 32-pixel one",
-       {{0, 16, SolidImage(kRed)}, {48, 16, SolidImage(kGreen)}}, kGreen},
+       {{0, 16, SolidImage(kRed)}, {48, 16, SolidImage(kGreen)}},
+       kGreen},
   };
   for (const Choice& c : cases) {
     const auto picture = canvas::DecodePicture(IconFile(1, c.entries));
@@ -165,7 +214,8 @@ TEST(DecodeIcon, MalformedInputGivesNoPicture) {
     std::copy(side.begin(), side.end(), huge_claim.begin() + static_cast<std::ptrdiff_t>(at));
   }
   const auto crc = static_cast<std::uint32_t>(crc32(0, huge_claim.data() + 12, 17));  // chunk type and data
-  for (int i = 0; i < 4; ++i) huge_claim[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    huge_claim[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   // A header whose size field says 400 bytes, in an image of 48.
   Bytes header_of_400 = InfoHeader(1, 2, 24);
   header_of_400[1] = 400 >> 8;

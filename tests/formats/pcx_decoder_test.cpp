@@ -21,17 +21,34 @@ TEST(DecodePcx, EightBitRowsThroughThePalette) {
   };
   const Case cases[] = {
       {"a run, a plain byte, and 0xC0 as a plain byte",
-       Join({PcxHeader(Pcx8(2, 2)), {0xC2, 5, 7, 0xC0}, PcxPalette({{5, R}, {7, G}, {0xC0, B}})}), 2, 2, {R, R, G, B}},
+       Join({PcxHeader(Pcx8(2, 2)), {0xC2, 5, 7, 0xC0}, PcxPalette({{5, R}, {7, G}, {0xC0, B}})}),
+       2,
+       2,
+       {R, R, G, B}},
       {"bytes per line beyond the width are read and dropped",
        Join({PcxHeader(With(Pcx8(2, 2), [](PcxFields& f) { f.bytes_per_line = 3; })), {1, 2, 9, 3, 4, 9}, rgbw}),
-       2, 2, {R, G, B, W}},
+       2,
+       2,
+       {R, G, B, W}},
       {"a run goes on into the next row", Join({PcxHeader(Pcx8(2, 2)), {0xC4, 3}, rgbw}), 2, 2, {B, B, B, B}},
       {"the size counts from Xmin and Ymin",
-       Join({PcxHeader(With(Pcx8(2, 1), [](PcxFields& f) { f.x_min = 10; f.x_max = 11; f.y_min = 20; f.y_max = 20; })),
-             {4, 2}, rgbw}),
-       2, 1, {W, G}},
+       Join({PcxHeader(With(Pcx8(2, 1),
+                            [](PcxFields& f) {
+                              f.x_min = 10;
+                              f.x_max = 11;
+                              f.y_min = 20;
+                              f.y_max = 20;
+                            })),
+             {4, 2},
+             rgbw}),
+       2,
+       1,
+       {W, G}},
       {"version 0 is read like version 5",
-       Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.version = 0; })), {2}, rgbw}), 1, 1, {G}},
+       Join({PcxHeader(With(Pcx8(1, 1), [](PcxFields& f) { f.version = 0; })), {2}, rgbw}),
+       1,
+       1,
+       {G}},
   };
   for (const Case& c : cases) {
     const auto picture = canvas::DecodePicture(c.bytes);
@@ -55,8 +72,7 @@ TEST(DecodePcx, OneBitRowsKeepTheirBits) {
              {0xA5, 0x80, 0x33, 0x33, 0x0F, 0x40, 0x33, 0x33}}),
        {"1010010110", "0000111101"}},
       {"17 pixels take 3 bytes a row, kept at an even row stride",
-       Join({PcxHeader(With(Pcx1(17, 2), [](PcxFields& f) { f.bytes_per_line = 3; })),
-             {0xC3, 0xAA, 0x55, 0x55, 0x80}}),
+       Join({PcxHeader(With(Pcx1(17, 2), [](PcxFields& f) { f.bytes_per_line = 3; })), {0xC3, 0xAA, 0x55, 0x55, 0x80}}),
        {"10101010101010101", "01010101010101011"}},
       // As writers lay a 20-pixel row out: 3 bytes of pixels, padded to 4.
       // Read without the padding skipped, the second row would start one byte early.
@@ -195,13 +211,15 @@ TEST(DecodePcx, LongStreamsUnpackTokenByToken) {
     const std::size_t needed = static_cast<std::size_t>(c.bytes_per_line) * static_cast<std::size_t>(c.height);
     while (tokens.unpacked.size() < needed) {
       if (next(100) < static_cast<std::uint32_t>(c.run_percent))
-        tokens.Run(1 + static_cast<int>(next(static_cast<std::uint32_t>(c.longest_run))), static_cast<std::uint8_t>(next(256)));
+        tokens.Run(1 + static_cast<int>(next(static_cast<std::uint32_t>(c.longest_run))),
+                   static_cast<std::uint8_t>(next(256)));
       else
         tokens.Plain(static_cast<std::uint8_t>(next(0xC1)));
     }
-    const Bytes file = Join({PcxHeader(With(Pcx8(static_cast<std::uint16_t>(c.width), static_cast<std::uint16_t>(c.height)),
-                                            [&](PcxFields& f) { f.bytes_per_line = static_cast<std::uint16_t>(c.bytes_per_line); })),
-                             tokens.coded, PcxPalette({})});
+    const Bytes file =
+        Join({PcxHeader(With(Pcx8(static_cast<std::uint16_t>(c.width), static_cast<std::uint16_t>(c.height)),
+                             [&](PcxFields& f) { f.bytes_per_line = static_cast<std::uint16_t>(c.bytes_per_line); })),
+              tokens.coded, PcxPalette({})});
     Bytes expected;
     for (int y = 0; y < c.height; ++y) {
       const auto row = tokens.unpacked.begin() + static_cast<std::ptrdiff_t>(y) * c.bytes_per_line;

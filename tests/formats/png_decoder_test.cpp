@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <zlib.h>
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <zlib.h>
 
 #include "canvas/card_canvas.h"
 #include "canvas/color.h"
@@ -90,8 +90,7 @@ Bytes WritePng(const PngSpec& spec) {
   png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.color_type,
                spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
   if (!spec.palette_alpha.empty())
     png_set_tRNS(png, info, spec.palette_alpha.data(), static_cast<int>(spec.palette_alpha.size()), nullptr);
   if (spec.transparent) png_set_tRNS(png, info, nullptr, 0, &*spec.transparent);
@@ -153,33 +152,58 @@ std::vector<Case> Cases() {
        PixelLayout::Rgb,
        {{{40, 40, 40}}, {{140, 140, 140}}}},
       {"grey 8-bit with a transparent grey",
-       {.width = 3, .height = 1, .depth = 8, .color_type = PNG_COLOR_TYPE_GRAY, .samples = {7, 9, 7},
+       {.width = 3,
+        .height = 1,
+        .depth = 8,
+        .color_type = PNG_COLOR_TYPE_GRAY,
+        .samples = {7, 9, 7},
         .transparent = png_color_16{0, 0, 0, 0, 7}},
        PixelLayout::RgbAlpha,
        {{{7, 7, 7}, 0}, {{9, 9, 9}}, {{7, 7, 7}, 0}}},
       {"palette 1-bit",
-       {.width = 3, .height = 1, .depth = 1, .color_type = PNG_COLOR_TYPE_PALETTE, .samples = {1, 0, 1},
+       {.width = 3,
+        .height = 1,
+        .depth = 1,
+        .color_type = PNG_COLOR_TYPE_PALETTE,
+        .samples = {1, 0, 1},
         .palette = {four[0], four[1]}},
        PixelLayout::Rgb,
        {{G}, {R}, {G}}},
       {"palette 2-bit",
-       {.width = 4, .height = 1, .depth = 2, .color_type = PNG_COLOR_TYPE_PALETTE, .samples = {3, 2, 1, 0},
+       {.width = 4,
+        .height = 1,
+        .depth = 2,
+        .color_type = PNG_COLOR_TYPE_PALETTE,
+        .samples = {3, 2, 1, 0},
         .palette = four},
        PixelLayout::Rgb,
        {{W}, {B}, {G}, {R}}},
       {"palette 4-bit",
-       {.width = 2, .height = 2, .depth = 4, .color_type = PNG_COLOR_TYPE_PALETTE, .samples = {2, 0, 1, 3},
+       {.width = 2,
+        .height = 2,
+        .depth = 4,
+        .color_type = PNG_COLOR_TYPE_PALETTE,
+        .samples = {2, 0, 1, 3},
         .palette = four},
        PixelLayout::Rgb,
        {{B}, {R}, {G}, {W}}},
       {"palette 8-bit, high entries",
-       {.width = 2, .height = 1, .depth = 8, .color_type = PNG_COLOR_TYPE_PALETTE, .samples = {200, 255},
+       {.width = 2,
+        .height = 1,
+        .depth = 8,
+        .color_type = PNG_COLOR_TYPE_PALETTE,
+        .samples = {200, 255},
         .palette = many},
        PixelLayout::Rgb,
        {{{10, 20, 30}}, {{255, 0, 255}}}},
       {"palette with partly transparent entries",
-       {.width = 3, .height = 1, .depth = 2, .color_type = PNG_COLOR_TYPE_PALETTE, .samples = {0, 1, 2},
-        .palette = four, .palette_alpha = {0, 128}},
+       {.width = 3,
+        .height = 1,
+        .depth = 2,
+        .color_type = PNG_COLOR_TYPE_PALETTE,
+        .samples = {0, 1, 2},
+        .palette = four,
+        .palette_alpha = {0, 128}},
        PixelLayout::RgbAlpha,
        {{R, 0}, {G, 128}, {B, 255}}},
       {"RGB 8-bit",
@@ -187,32 +211,51 @@ std::vector<Case> Cases() {
        PixelLayout::Rgb,
        {{{1, 2, 3}}, {{250, 251, 252}}}},
       {"RGB 16-bit",
-       {.width = 1, .height = 2, .depth = 16, .color_type = PNG_COLOR_TYPE_RGB,
+       {.width = 1,
+        .height = 2,
+        .depth = 16,
+        .color_type = PNG_COLOR_TYPE_RGB,
         .samples = {Wide(10), Wide(20), Wide(30), Wide(140), Wide(0), Wide(99)}},
        PixelLayout::Rgb,
        {{{10, 20, 30}}, {{140, 0, 99}}}},
       {"RGB with a transparent colour",
-       {.width = 2, .height = 1, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB, .samples = {1, 2, 3, 4, 5, 6},
+       {.width = 2,
+        .height = 1,
+        .depth = 8,
+        .color_type = PNG_COLOR_TYPE_RGB,
+        .samples = {1, 2, 3, 4, 5, 6},
         .transparent = png_color_16{0, 4, 5, 6, 0}},
        PixelLayout::RgbAlpha,
        {{{1, 2, 3}}, {{4, 5, 6}, 0}}},
       {"grey and alpha 8-bit",
-       {.width = 3, .height = 1, .depth = 8, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA,
+       {.width = 3,
+        .height = 1,
+        .depth = 8,
+        .color_type = PNG_COLOR_TYPE_GRAY_ALPHA,
         .samples = {90, 0, 90, 128, 90, 255}},
        PixelLayout::RgbAlpha,
        {{{90, 90, 90}, 0}, {{90, 90, 90}, 128}, {{90, 90, 90}, 255}}},
       {"grey and alpha 16-bit",
-       {.width = 2, .height = 1, .depth = 16, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA,
+       {.width = 2,
+        .height = 1,
+        .depth = 16,
+        .color_type = PNG_COLOR_TYPE_GRAY_ALPHA,
         .samples = {Wide(60), 0, Wide(60), 65535}},
        PixelLayout::RgbAlpha,
        {{{60, 60, 60}, 0}, {{60, 60, 60}, 255}}},
       {"RGBA 8-bit",
-       {.width = 2, .height = 2, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
+       {.width = 2,
+        .height = 2,
+        .depth = 8,
+        .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
         .samples = {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 64, 9, 8, 7, 255}},
        PixelLayout::RgbAlpha,
        {{R, 255}, {G, 0}, {B, 64}, {{9, 8, 7}, 255}}},
       {"RGBA 16-bit",
-       {.width = 2, .height = 1, .depth = 16, .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
+       {.width = 2,
+        .height = 1,
+        .depth = 16,
+        .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
         .samples = {Wide(10), Wide(20), Wide(30), 65535, 0, 0, 0, 0}},
        PixelLayout::RgbAlpha,
        {{{10, 20, 30}, 255}, {K, 0}}},
@@ -281,8 +324,12 @@ TEST(DecodePng, SixteenBitsRecordedAsLinearLightAreBroughtToTheScreen) {
   const std::uint32_t sample = Wide(40);
   for (const int depth : {8, 16}) {
     SCOPED_TRACE(depth);
-    const PngSpec spec{.width = 1, .height = 1, .depth = depth, .color_type = PNG_COLOR_TYPE_GRAY,
-                       .samples = {depth == 16 ? sample : 40}, .gamma = 1.0};
+    const PngSpec spec{.width = 1,
+                       .height = 1,
+                       .depth = depth,
+                       .color_type = PNG_COLOR_TYPE_GRAY,
+                       .samples = {depth == 16 ? sample : 40},
+                       .gamma = 1.0};
     const canvas::DecodeResult result = canvas::DecodePicture(WritePng(spec));
     ASSERT_TRUE(result) << result.Reason();
     const double linear = depth == 16 ? sample / 65535.0 : 40 / 255.0;
@@ -338,7 +385,8 @@ TEST(DecodePng, MalformedInputGivesNoPicture) {
       {"the signature alone", kSignature, "PNG: header chunk cut short"},
       {"a header chunk cut short", Join({kSignature, Be32(13), {'I', 'H', 'D', 'R', 0, 0, 0, 1}}),
        "PNG: header chunk cut short"},
-      {"a header without its CRC", Join({kSignature, Be32(13), {'I', 'H', 'D', 'R'}, Be32(1), Be32(1), {8, 2, 0, 0, 0}}),
+      {"a header without its CRC",
+       Join({kSignature, Be32(13), {'I', 'H', 'D', 'R'}, Be32(1), Be32(1), {8, 2, 0, 0, 0}}),
        "PNG: header chunk cut short"},
       {"another chunk first", Join({kSignature, Chunk("gAMA", Be32(45455)), Ihdr(1, 1, 8, 2), after_header}),
        "PNG: first chunk is not the header"},
@@ -413,7 +461,10 @@ TEST(DecodePng, CutShortAnywhereGivesNoPicture) {
 TEST(DecodePng, TransparencyLetsTheCardShowThrough) {
   // Over the canvas's background colour: a transparent pixel keeps it, a
   // half-transparent one is the mean of both, an opaque one covers it.
-  const PngSpec spec{.width = 3, .height = 1, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
+  const PngSpec spec{.width = 3,
+                     .height = 1,
+                     .depth = 8,
+                     .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
                      .samples = {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}};
   const canvas::DecodeResult picture = canvas::DecodePicture(WritePng(spec));
   ASSERT_TRUE(picture) << picture.Reason();

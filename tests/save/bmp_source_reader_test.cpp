@@ -102,7 +102,13 @@ TEST(BmpSourceReader, RejectionsAndFailures) {
   const Case cases[] = {
       {"empty file", {}, ReadOutcome::NotAccepted},
       {"file header cut short", thirteen_bytes, ReadOutcome::NotAccepted},
-      {"signature MB", [&] { Bytes b = build({.width = 2, .height = 2}); b[0] = 'M'; b[1] = 'B'; return b; }(),
+      {"signature MB",
+       [&] {
+         Bytes b = build({.width = 2, .height = 2});
+         b[0] = 'M';
+         b[1] = 'B';
+         return b;
+       }(),
        ReadOutcome::NotAccepted},
       {"signature BX", build({.width = 2, .height = 2, .second_signature_byte = 'X'}), ReadOutcome::NotAccepted},
       {"1 bit per pixel", build({.width = 2, .height = 2, .bits = 1}), ReadOutcome::NotAccepted},
@@ -119,12 +125,11 @@ TEST(BmpSourceReader, RejectionsAndFailures) {
       {"height 0", build({.width = 2, .height = 0}), ReadOutcome::NotAccepted},
       {"pixel offset inside the file header", build({.width = 2, .height = 2, .pixel_offset = 10}),
        ReadOutcome::NotAccepted},
-      {"pixel offset past the end", build({.width = 2, .height = 2, .pixel_offset = 100000}),
-       ReadOutcome::NotAccepted},
+      {"pixel offset past the end", build({.width = 2, .height = 2, .pixel_offset = 100000}), ReadOutcome::NotAccepted},
       {"header area too short for the info fields", build({.width = 2, .height = 2, .pixel_offset = 30}),
        ReadOutcome::NotAccepted},
-      {"header area too short for the core fields",
-       build({.width = 2, .height = 2, .core = true, .pixel_offset = 22}), ReadOutcome::NotAccepted},
+      {"header area too short for the core fields", build({.width = 2, .height = 2, .core = true, .pixel_offset = 22}),
+       ReadOutcome::NotAccepted},
       {"pixel data ends before the last row", build({.width = 5, .height = 4, .drop_tail = 16}),
        ReadOutcome::DecodeFailed},
       {"last row without its padding", build({.width = 5, .height = 4, .drop_tail = 1}), ReadOutcome::DecodeFailed},

@@ -48,8 +48,8 @@ TEST(ConvertToJpeg, ResultCodes) {
   const Bytes bmp = save_test::BuildBmp({.width = 9, .height = 7}, save_test::Pattern(9, 7));
   save_test::WriteFile(dir / "source.bmp", bmp);
   save_test::WriteFile(dir / "eight-bit.bmp", save_test::BuildBmp({.width = 4, .height = 4, .bits = 8}, {}));
-  save_test::WriteFile(dir / "cut.bmp", save_test::BuildBmp({.width = 9, .height = 7, .drop_tail = 40},
-                                                            save_test::Pattern(9, 7)));
+  save_test::WriteFile(dir / "cut.bmp",
+                       save_test::BuildBmp({.width = 9, .height = 7, .drop_tail = 40}, save_test::Pattern(9, 7)));
   save_test::WriteFile(dir / "empty", {});
   save_test::WriteFile(dir / "text.txt", Bytes{'h', 'e', 'l', 'l', 'o'});
   save_test::WriteFile(dir / "cmyk.jpg", CmykJpeg());
@@ -80,8 +80,7 @@ TEST(ConvertToJpeg, ResultCodes) {
       {"a BMP cut short", dir / "cut.bmp", out, 75, 0, save::SourceUnreadable},
       {"a text file", dir / "text.txt", out, 75, 0, save::SourceUnreadable},
       {"a CMYK JPEG", dir / "cmyk.jpg", out, 75, 0, save::SourceUnreadable},
-      {"target in a missing folder", dir / "source.bmp", dir / "no-such-folder/out.jpg", 75, 0,
-       save::TargetNotWritten},
+      {"target in a missing folder", dir / "source.bmp", dir / "no-such-folder/out.jpg", 75, 0, save::TargetNotWritten},
       {"target is a folder with files", dir / "source.bmp", dir / "busy", 75, 0, save::TargetNotWritten},
       {"too wide for JPEG", dir / "too-wide.bmp", out, 75, 0, save::TargetNotWritten},
       {"quality 0", dir / "source.bmp", out, 0, 0, save::BadArguments},
@@ -91,15 +90,13 @@ TEST(ConvertToJpeg, ResultCodes) {
       {"bad arguments win over a missing source", dir / "nothing.bmp", out, 0, 0, save::BadArguments},
       {"no source path", "", out, 75, 0, save::BadArguments},
       {"no target path", dir / "source.bmp", "", 75, 0, save::BadArguments},
-      {"a NUL inside the target path", dir / "source.bmp", out + std::string(1, '\0') + "x", 75, 0,
-       save::BadArguments},
+      {"a NUL inside the target path", dir / "source.bmp", out + std::string(1, '\0') + "x", 75, 0, save::BadArguments},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(out);
     const auto entries_before = dir.Entries();
     const Bytes source_before = save_test::ReadFile(c.source);
-    EXPECT_EQ(CodeName(Convert(c.source, c.target, false, c.quality, true, c.smoothing)),
-              CodeName(c.expected))
+    EXPECT_EQ(CodeName(Convert(c.source, c.target, false, c.quality, true, c.smoothing)), CodeName(c.expected))
         << c.what;
     EXPECT_EQ(save_test::ReadFile(c.source), source_before) << c.what << ": the source is only read";
     auto entries_after = dir.Entries();
@@ -131,9 +128,7 @@ Rgb PixelOf(const canvas::DecodedPicture& picture, int x, int y) {
   return Rgb{picture.rgb.at(at), picture.rgb.at(at + 1), picture.rgb.at(at + 2)};
 }
 
-bool Near(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
-}
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12; }
 
 // Four coloured quarters of a 66 x 48 picture (rows padded by 2 bytes in the
 // BMP): wrong row order, swapped channels or shifted rows all show.
@@ -149,16 +144,15 @@ TEST(ConvertToJpeg, EveryBmpLayoutComesOutUpright) {
                                      std::pair{"top-down", BmpLayout{.width = kWidth, .height = -kHeight}},
                                      std::pair{"core", BmpLayout{.width = kWidth, .height = kHeight, .core = true}}}) {
     save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp(layout, pixels));
-    ASSERT_EQ(Convert(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk)
-        << what;
+    ASSERT_EQ(Convert(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk) << what;
     const auto picture = DecodeFile(dir / "out.jpg");
     ASSERT_EQ(picture.width, kWidth) << what;
     ASSERT_EQ(picture.height, kHeight) << what;
     for (int q = 0; q < 4; ++q) {
       const int x = (q % 2) * kWidth / 2 + kWidth / 4, y = (q / 2) * kHeight / 2 + kHeight / 4;
       const Rgb got = PixelOf(picture, x, y);
-      EXPECT_TRUE(Near(got, quarters[q])) << what << " quarter " << q << ": " << int(got.r) << "," << int(got.g)
-                                          << "," << int(got.b);
+      EXPECT_TRUE(Near(got, quarters[q]))
+          << what << " quarter " << q << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
     }
   }
 }
@@ -259,14 +253,13 @@ TEST(ConvertToJpeg, NeverHarmsTheSourceOrAProtectedTarget) {
   };
   for (const Case& c : cases) {
     const auto entries_before = dir.Entries();
-    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{})), CodeName(c.expected))
-        << c.what;
+    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{})), CodeName(c.expected)) << c.what;
     EXPECT_TRUE(save_test::ReadFile(dir / "card.bmp") == bmp) << c.what;
     EXPECT_TRUE(save_test::ReadFile(dir / "read-only.jpg") == protected_bytes) << c.what;
     EXPECT_EQ(dir.Entries(), entries_before) << c.what;
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bmp")) << c.what;
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "read-only.jpg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
@@ -385,14 +378,12 @@ TEST(ConvertToJpeg, PngSources) {
     int width = 0, height = 0;
     std::optional<Rgb> top_left = std::nullopt;
   };
-  for (const Case& c : {Case{"rgb.png", save::ConversionOk, 5, 3},
-                        Case{"gray.png", save::ConversionOk, 4, 4, Rgb{0x80, 0x80, 0x80}},
-                        Case{"clear.png", save::ConversionOk, 2, 2, Rgb{255, 255, 255}},
-                        Case{"sixteen-bit.png", save::SourceUnreadable}, Case{"cut.png", save::SourceUnreadable}}) {
+  for (const Case& c :
+       {Case{"rgb.png", save::ConversionOk, 5, 3}, Case{"gray.png", save::ConversionOk, 4, 4, Rgb{0x80, 0x80, 0x80}},
+        Case{"clear.png", save::ConversionOk, 2, 2, Rgb{255, 255, 255}},
+        Case{"sixteen-bit.png", save::SourceUnreadable}, Case{"cut.png", save::SourceUnreadable}}) {
     std::filesystem::remove(dir / "out.jpg");
-    ASSERT_EQ(CodeName(Convert(dir / c.source, dir / "out.jpg", false, 90, true, 0)),
-              CodeName(c.expected))
-        << c.source;
+    ASSERT_EQ(CodeName(Convert(dir / c.source, dir / "out.jpg", false, 90, true, 0)), CodeName(c.expected)) << c.source;
     if (c.expected != save::ConversionOk) {
       EXPECT_FALSE(save_test::Exists(dir / "out.jpg")) << c.source;
       continue;
@@ -420,17 +411,15 @@ TEST(ConvertToJpeg, WriteFailingPartWayLeavesNoPartialFileAndTheOldTarget) {
   std::filesystem::remove(dir / "full.jpg");
   ASSERT_GT(full_size, 2000u);
 
-  const int code = save_test::RunWithFileSizeLimit(full_size / 2, [&] {
-    return -Convert(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0);
-  });
+  const int code = save_test::RunWithFileSizeLimit(
+      full_size / 2, [&] { return -Convert(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0); });
   EXPECT_EQ(-code, save::TargetNotWritten);
   EXPECT_TRUE(save_test::ReadFile(dir / "target.jpg") == old_target);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"source.bmp", "target.jpg"}));
 
   // Without a limit the same call goes through.
-  EXPECT_EQ(save_test::RunWithFileSizeLimit(full_size * 2, [&] {
-              return Convert(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0);
-            }),
+  EXPECT_EQ(save_test::RunWithFileSizeLimit(
+                full_size * 2, [&] { return Convert(dir / "source.bmp", dir / "target.jpg", false, 75, true, 0); }),
             save::ConversionOk);
   EXPECT_EQ(save_test::ReadFile(dir / "target.jpg").size(), full_size);
 }
@@ -441,7 +430,7 @@ TEST(ConvertToJpeg, TheNewFileHasTheUsualPermissions) {
   const mode_t mask = ::umask(022);
   ASSERT_EQ(Convert(dir / "source.bmp", dir / "out.jpg", false, 75, true, 0), save::ConversionOk);
   ::umask(mask);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "out.jpg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }

@@ -21,7 +21,10 @@ TEST(ReadRegularFile, TakesOnlyRegularFilesWithinTheCap) {
   ScratchFolder dir;
   save_test::WriteFile(dir / "ten", Bytes(10, 7));
   save_test::WriteFile(dir / "empty", {});
-  save_test::WriteFile(dir / "stra\xC3\x9F" "e.jpg", Bytes{1, 2, 3});  // straße.jpg
+  save_test::WriteFile(dir /
+                           "stra\xC3\x9F"
+                           "e.jpg",
+                       Bytes{1, 2, 3});  // straße.jpg
   std::filesystem::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink(dir / "ten", dir / "link");
@@ -36,7 +39,10 @@ TEST(ReadRegularFile, TakesOnlyRegularFilesWithinTheCap) {
   const Case cases[] = {
       {"a regular file", dir / "ten", 10, Bytes(10, 7), 0},
       {"an empty file", dir / "empty", 10, Bytes{}, 0},
-      {"a name outside GBK", dir / "stra\xC3\x9F" "e.jpg", 10, Bytes{1, 2, 3}, 0},
+      {"a name outside GBK",
+       dir / "stra\xC3\x9F"
+             "e.jpg",
+       10, Bytes{1, 2, 3}, 0},
       {"a link to a regular file", dir / "link", 10, Bytes(10, 7), 0},
       {"one byte over the cap", dir / "ten", 9, std::nullopt, EFBIG},
       {"a folder", dir / "folder", 10, std::nullopt, EISDIR},
@@ -70,8 +76,9 @@ TEST(Files, WritesSayWhyTheyFailed) {
 // Paths pass between UTF-8 texts and the system unchanged, also bytes that
 // are no UTF-8 at all.
 TEST(Files, PathsKeepTheirBytes) {
-  for (const std::string& text : {std::string("/tmp/zo\xC3\xAB/stra\xC3\x9F" "e.bmp"), std::string("\xEC\xB9\xB4.bmp"),
-                                 std::string("/srv/\x80\xFF/x"), std::string()}) {
+  for (const std::string& text : {std::string("/tmp/zo\xC3\xAB/stra\xC3\x9F"
+                                              "e.bmp"),
+                                  std::string("\xEC\xB9\xB4.bmp"), std::string("/srv/\x80\xFF/x"), std::string()}) {
     EXPECT_EQ(platform::PathFromUtf8(text).native(), text);
     EXPECT_EQ(platform::Utf8FromPath(platform::PathFromUtf8(text)), text);
   }

@@ -119,9 +119,8 @@ TEST(SaveCardAs, WriteCutShortLeavesTheOldFileWhole) {
   const auto jpeg = save::EncodeCardFile(canvas::TakeSnapshot(card, 0, 0), CardFileType::Jpeg);
   ASSERT_TRUE(jpeg.has_value());
   // The disk takes only half the card: the write fails and nothing changes.
-  const int code = save_test::RunWithFileSizeLimit(jpeg->size() / 2, [&] {
-    return save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).Saved() ? 1 : 0;
-  });
+  const int code = save_test::RunWithFileSizeLimit(
+      jpeg->size() / 2, [&] { return save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).Saved() ? 1 : 0; });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(save_test::ReadFile(dir / "card.jpg") == old_bytes);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"card.jpg"}));

@@ -102,11 +102,12 @@ TEST(SaveCard, NumberingRules) {
       {"a folder takes its number", {}, {"IMG1.jpg"}, {}, "IMG2.jpg"},
       {"a link takes its number, even one to nothing", {}, {}, {"IMG1.jpg"}, "IMG2.jpg"},
       {"IMG01.jpg does not take 1", {"IMG01.jpg", "IMG001.jpg"}, {}, {}, "IMG1.jpg"},
-      {"other letter cases are other names here", {"img1.jpg", "IMG1.JPG", "IMG1.jpeg", "IMG1"}, {}, {},
-       "IMG1.jpg"},
-      {"numbers past 9", {"IMG1.jpg", "IMG2.jpg", "IMG3.jpg", "IMG4.jpg", "IMG5.jpg", "IMG6.jpg", "IMG7.jpg",
-                          "IMG8.jpg", "IMG9.jpg"},
-       {}, {}, "IMG10.jpg"},
+      {"other letter cases are other names here", {"img1.jpg", "IMG1.JPG", "IMG1.jpeg", "IMG1"}, {}, {}, "IMG1.jpg"},
+      {"numbers past 9",
+       {"IMG1.jpg", "IMG2.jpg", "IMG3.jpg", "IMG4.jpg", "IMG5.jpg", "IMG6.jpg", "IMG7.jpg", "IMG8.jpg", "IMG9.jpg"},
+       {},
+       {},
+       "IMG10.jpg"},
   };
   const Bytes snapshot = canvas::TakeSnapshot(save_test::ComposedCard(), 0, 0);
   for (const Case& c : cases) {
@@ -141,7 +142,7 @@ TEST(SaveCard, TempIsReplacedWholeAndLeftWritable) {
   const auto card = save_test::ComposedCard();
   ASSERT_TRUE(Save(card, dir.Path()).Saved());
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == canvas::TakeSnapshot(card, 0, 0));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "temp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0600, 0600u);
 }
@@ -190,8 +191,7 @@ TEST(SaveCard, FolderNamedTempStopsTheSave) {
 
 TEST(SaveCard, MissingRunDirectoryStopsTheSave) {
   ScratchFolder dir;
-  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::TempNotWritten, dir / "gone/temp",
-                ENOENT);
+  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::TempNotWritten, dir / "gone/temp", ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
 }
 

@@ -21,8 +21,8 @@ std::vector<Rgb> Pattern(std::int32_t width, std::int32_t height, std::uint32_t 
   std::uint32_t s = seed;
   for (std::int32_t i = 0; i < width * height; ++i) {
     s = s * 1664525u + 1013904223u;
-    pixels.push_back(Rgb{static_cast<std::uint8_t>(s >> 24), static_cast<std::uint8_t>(s >> 16),
-                         static_cast<std::uint8_t>(s >> 8)});
+    pixels.push_back(
+        Rgb{static_cast<std::uint8_t>(s >> 24), static_cast<std::uint8_t>(s >> 16), static_cast<std::uint8_t>(s >> 8)});
   }
   return pixels;
 }

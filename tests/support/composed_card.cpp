@@ -10,8 +10,8 @@ namespace testing_pictures {
 
 canvas::CardCanvas ComposedCard() {
   canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(card::CardInputs{card::kInitialNickname, card::kInitialQqNumber,
-                                                card::kInitialSignature, card::kInitialImpression, ""});
+  card::FixedCardInputs inputs(card::CardInputs{card::kInitialNickname, card::kInitialQqNumber, card::kInitialSignature,
+                                                card::kInitialImpression, ""});
   platform::FixedTickCounter ticks(12345);
   card::ComposeCard(canvas, inputs, ticks);
   return canvas;

@@ -44,7 +44,9 @@ Bytes BuildBmpFromRgb(const BmpLayout& layout, std::span<const std::uint8_t> rgb
   b[0] = 'B';
   b[1] = static_cast<std::uint8_t>(layout.second_signature_byte);
   PutLe32(b, 2, static_cast<std::uint32_t>(b.size()));
-  PutLe32(b, 10, layout.pixel_offset >= 0 ? static_cast<std::uint32_t>(layout.pixel_offset) : static_cast<std::uint32_t>(offset));
+  PutLe32(
+      b, 10,
+      layout.pixel_offset >= 0 ? static_cast<std::uint32_t>(layout.pixel_offset) : static_cast<std::uint32_t>(offset));
   PutLe32(b, 14, static_cast<std::uint32_t>(header_size));
   if (layout.core) {
     PutLe16(b, 18, static_cast<std::uint32_t>(layout.width));
@@ -135,8 +137,8 @@ Bytes EncodeJpeg(int width, int height, int components, bool arithmetic, int qua
 
 }  // namespace
 
-Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic,
-           int quality, bool progressive) {
+Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic, int quality,
+           bool progressive) {
   const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
   return EncodeJpeg(width, height, components, arithmetic, quality, progressive, [&](int y, std::uint8_t* line) {
     std::copy_n(samples.data() + static_cast<std::size_t>(y) * stride, stride, line);

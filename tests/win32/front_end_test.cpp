@@ -22,10 +22,9 @@ TEST(HandlerKeyCode, KeypadKeysGiveTheMainKeyboardCodes) {
     int expected;
   };
   const Case cases[] = {
-      {VK_NUMPAD0, '0'},         {VK_NUMPAD5, '5'},          {VK_NUMPAD9, '9'},
-      {VK_SUBTRACT, VK_OEM_MINUS}, {VK_DECIMAL, VK_OEM_PERIOD}, {VK_DIVIDE, VK_OEM_2},
-      {VK_RETURN, 13},           {'A', 'A'},                 {VK_MULTIPLY, VK_MULTIPLY},
-      {VK_ADD, VK_ADD},          {VK_SHIFT, VK_SHIFT},       {VK_F1, VK_F1},
+      {VK_NUMPAD0, '0'},           {VK_NUMPAD5, '5'},     {VK_NUMPAD9, '9'},    {VK_SUBTRACT, VK_OEM_MINUS},
+      {VK_DECIMAL, VK_OEM_PERIOD}, {VK_DIVIDE, VK_OEM_2}, {VK_RETURN, 13},      {'A', 'A'},
+      {VK_MULTIPLY, VK_MULTIPLY},  {VK_ADD, VK_ADD},      {VK_SHIFT, VK_SHIFT}, {VK_F1, VK_F1},
   };
   for (const Case& c : cases) EXPECT_EQ(app::HandlerKeyCode(c.key), c.expected) << c.key;
   EXPECT_EQ(app::kKeyTab, VK_TAB);
@@ -44,14 +43,22 @@ TEST(ByteLimit, CountsGbkBytesOfWholeCharacters) {
   };
   const Case cases[] = {
       {L"abc", 2, 2},
-      {L"\x79BE\x6728", 3, 1},       // 禾木: the second character needs 2 more bytes
+      {L"\x79BE\x6728", 3, 1},  // 禾木: the second character needs 2 more bytes
       {L"\x79BE\x6728", 4, 2},
-      {L"a\x79BE", 2, 1},            // no half characters
-      {L"\xD83D\xDE00" L"b", 1, 2},  // an emoji becomes one "?" and is never split
+      {L"a\x79BE", 2, 1},  // no half characters
+      {L"\xD83D\xDE00"
+       L"b",
+       1, 2},  // an emoji becomes one "?" and is never split
       {L"", 5, 0},
-      {L"\x20AC" L"\x79BE", 1, 1},  // the euro sign is the one byte 0x80
-      {L"\x20AC" L"\x79BE", 2, 1},
-      {L"\x20AC" L"\x79BE", 3, 2},
+      {L"\x20AC"
+       L"\x79BE",
+       1, 1},  // the euro sign is the one byte 0x80
+      {L"\x20AC"
+       L"\x79BE",
+       2, 1},
+      {L"\x20AC"
+       L"\x79BE",
+       3, 2},
       {L"\x79BE\x20AC", 3, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(FittingUnits(c.text, c.max_bytes), c.units) << c.max_bytes;

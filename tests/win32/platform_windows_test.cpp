@@ -97,7 +97,7 @@ TEST_F(WindowsFiles, ExistenceTestIgnoresLetterCaseAndCountsFolders) {
     bool exists;
   };
   const Case cases[] = {
-      {L"IMG1.jpg", true}, {L"img1.jpg", true}, {L"IMG1.JPG", true},  {L"IMG3.jpg", true},
+      {L"IMG1.jpg", true},  {L"img1.jpg", true},   {L"IMG1.JPG", true},    {L"IMG3.jpg", true},
       {L"IMG2.jpg", false}, {L"IMG01.jpg", false}, {L"IMG1.jpg.x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::EntryExists(Path(c.name)), c.exists) << Path(c.name);
@@ -158,8 +158,10 @@ TEST_F(WindowsFiles, ReplaceLeavesOnlyTheTarget) {
 // protected alike, never turned into "?".
 TEST_F(WindowsFiles, NamesOutsideGbkRoundTrip) {
   ASSERT_TRUE(CreateDirectoryW(Path(L"\x00DCn\x00EF").c_str(), nullptr));
-  for (const std::wstring& name : {std::wstring(L"\x79BE\x6728.bmp"), std::wstring(L"\x00DCn\x00EF\\stra\x00DF" L"e.jpg"),
-                                  std::wstring(L"\xCE74\xB4DC.bmp")}) {
+  for (const std::wstring& name : {std::wstring(L"\x79BE\x6728.bmp"),
+                                   std::wstring(L"\x00DCn\x00EF\\stra\x00DF"
+                                                L"e.jpg"),
+                                   std::wstring(L"\xCE74\xB4DC.bmp")}) {
     ASSERT_TRUE(platform::WriteWholeFile(Path(name), platform::Bytes{7, 8}));
     EXPECT_NE(GetFileAttributesW((wide_ + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(platform::EntryExists(Path(name)));
@@ -167,7 +169,10 @@ TEST_F(WindowsFiles, NamesOutsideGbkRoundTrip) {
     // UTF-8 texts (the command line's) name the same file.
     EXPECT_EQ(platform::PathFromUtf8(platform::Utf8FromPath(Path(name))), Path(name));
   }
-  EXPECT_EQ(platform::Utf8FromPath(platform::Path(L"stra\x00DF" L"e")), "stra\xC3\x9F" "e");
+  EXPECT_EQ(platform::Utf8FromPath(platform::Path(L"stra\x00DF"
+                                                  L"e")),
+            "stra\xC3\x9F"
+            "e");
 }
 
 TEST_F(WindowsFiles, ReplaceRefusesTheReadOnlyTargetAndSameFileSeesOneFile) {
@@ -196,8 +201,9 @@ TEST(WindowsRunDirectory, IsTheFolderOfThisProgram) {
 
 TEST(WindowsRunDirectory, CutAtTheLastBackslashWhateverTheNames) {
   // Área de Trabalho\价€ and a folder whose GBK form would end in 0x5C.
-  EXPECT_EQ(app::RunDirectoryFromExecutablePath(L"C:\\\x00C1rea de Trabalho\\\x4EF7\x20AC\\showcard.exe", L'\\').native(),
-            L"C:\\\x00C1rea de Trabalho\\\x4EF7\x20AC");
+  EXPECT_EQ(
+      app::RunDirectoryFromExecutablePath(L"C:\\\x00C1rea de Trabalho\\\x4EF7\x20AC\\showcard.exe", L'\\').native(),
+      L"C:\\\x00C1rea de Trabalho\\\x4EF7\x20AC");
   EXPECT_EQ(app::RunDirectoryFromExecutablePath(L"D:\\\x8868\\showcard.exe", L'\\').native(), L"D:\\\x8868");
 }
 
@@ -231,10 +237,14 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
   canvas::CardCanvas plain(card::CardBackgroundBytes(), 96);
   ASSERT_TRUE(save::SaveCard(plain, folder, folder).Saved());
   ASSERT_EQ(save::ConvertToJpeg(platform::Path(folder.native() + L"\\temp"),
-                                platform::Path(folder.native() + L"\\stra\x00DF" L"e.jpg"), save::JpegSettings{}),
+                                platform::Path(folder.native() + L"\\stra\x00DF"
+                                                                 L"e.jpg"),
+                                save::JpegSettings{}),
             save::ConversionOk);
   canvas::CardCanvas card(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(card::CardInputs{"a", "1", "s", "t", platform::Path(folder.native() + L"\\stra\x00DF" L"e.jpg")});
+  card::FixedCardInputs inputs(card::CardInputs{"a", "1", "s", "t",
+                                                platform::Path(folder.native() + L"\\stra\x00DF"
+                                                                                 L"e.jpg")});
   platform::FixedTickCounter ticks(1);
   card::ComposeCard(card, inputs, ticks);
   const save::SaveOutcome outcome = save::SaveCard(card, folder, folder);
