@@ -227,7 +227,8 @@ void SumAcrossLanes(const float* columns, const Taps& taps, const Lanes* weights
 
 template <std::size_t C>
 void SumAcrossFloat(const float* columns, const Taps& taps, const Lanes* weights, std::uint64_t d, std::uint8_t* out) {
-  const auto half = static_cast<float>(d / 2);
+  const std::uint64_t half_d = d / 2;  // rounds as the integer path does
+  const auto half = static_cast<float>(half_d);
   const auto divisor = static_cast<float>(d);
   switch (taps.count) {
     case 2: return SumAcrossLanes<C, 2>(columns, taps, weights, half, divisor, out);

@@ -33,7 +33,7 @@ bool AllocatePicture(ConverterPicture& picture, std::int64_t width, std::int64_t
 
 // Readers, in the order the converter tries them.
 ReadOutcome ReadJpegSource(canvas::ByteSpan file, ConverterPicture& picture);
-ReadOutcome ReadBmpSource(canvas::ByteSpan file, ConverterPicture& picture);
+ReadOutcome ReadBmpSource(canvas::ByteSpan bytes, ConverterPicture& picture);
 ReadOutcome ReadPngSource(canvas::ByteSpan file, ConverterPicture& picture);
 
 // The source picture brought to the depth the output needs: 24-bit for

@@ -46,9 +46,7 @@ std::string Sentence(std::string text) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::UseBinaryStandardStreams();
   CLI::App program{"showcard-cli composes, decodes, converts and saves showcard cards without a window.",
                    std::string(cli::kProgram)};
@@ -108,4 +106,18 @@ int main(int argc, char** argv) {
   for (const auto& c : commands)
     if (c->app->parsed()) return c->Run();
   return cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Out of memory, or a failure of the standard streams, still ends as one line and a failure status.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    cli::Complain("", e.what());
+  } catch (...) {
+    cli::Complain("", "unexpected failure");
+  }
+  return cli::kExitFailure;
 }

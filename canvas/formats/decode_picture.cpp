@@ -14,7 +14,7 @@ struct Kind {
   DecodeResult (*decode)(ByteSpan bytes);
 };
 
-unsigned Word(ByteSpan b, std::size_t offset) { return b[offset] | (b[offset + 1] << 8); }
+unsigned Word(ByteSpan b, std::size_t offset) { return static_cast<unsigned>(b[offset] | (b[offset + 1] << 8)); }
 
 // Tried in order; the first kind whose test matches decodes the bytes.
 constexpr Kind kKinds[] = {

@@ -41,10 +41,10 @@ bool ReadColorTable(ByteReader& reader, std::uint32_t bits, std::uint32_t colors
 
 // One stored row (RowBytes of it) of `bits` per pixel as RGB: colours
 // reordered, or indices looked up, where indices past the table show black.
-void RowToRgb(const std::uint8_t* stored, std::size_t width, std::uint32_t bits, const ColorTable& table,
-              std::uint8_t* rgb);
+void RowToRgb(const std::uint8_t* src, std::size_t width, std::uint32_t bits, const ColorTable& table,
+              std::uint8_t* dst);
 
 // The writer's side: an RGB row as a stored 24-bit row (without padding).
-void RgbToStoredRow(const std::uint8_t* rgb, std::size_t width, std::uint8_t* stored);
+void RgbToStoredRow(const std::uint8_t* rgb, std::size_t width, std::uint8_t* dst);
 
 }  // namespace canvas::dib
