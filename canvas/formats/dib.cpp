@@ -36,7 +36,7 @@ void RowToRgb(const std::uint8_t* src, std::size_t width, std::uint32_t bits, co
   const unsigned mask = (1u << bits) - 1u;
   for (std::size_t x = 0; x < width; ++x, dst += 3) {
     const unsigned shift = (per_byte - 1u - static_cast<unsigned>(x % per_byte)) * bits;
-    const unsigned index = (src[x / per_byte] >> shift) & mask;
+    const unsigned index = (static_cast<unsigned>(src[x / per_byte]) >> shift) & mask;
     const Rgb c = index < table.entries ? table.colors[index] : Rgb{};
     dst[0] = c.r;
     dst[1] = c.g;
