@@ -17,6 +17,6 @@ KeptInsertion FitInsertion(std::string_view inserted, std::size_t kept_bytes, st
   return kept;
 }
 
-bool AcceptsTypedCharacter(const BoxSpec& box, char32_t c) { return !box.digits_only || c < 32 || QqFilterAccepts(c); }
+bool AcceptsTypedCharacter(const BoxRules& box, char32_t c) { return !box.digits_only || c < 32 || QqFilterAccepts(c); }
 
 }  // namespace app

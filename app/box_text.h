@@ -30,6 +30,6 @@ KeptInsertion FitInsertion(std::string_view inserted, std::size_t kept_bytes, st
 // Whether a typed character goes into the box, its byte limit aside: the QQ
 // box takes only "0".."9" and "-" (control characters, below 32, pass).
 // Pasted text is not filtered.
-bool AcceptsTypedCharacter(const BoxSpec& box, char32_t c);
+bool AcceptsTypedCharacter(const BoxRules& box, char32_t c);
 
 }  // namespace app

@@ -29,7 +29,7 @@ struct LabelSpec {
   const std::string* text;
 };
 
-struct BoxSpec {
+struct BoxRules {
   Box box;
   Rect rect;
   const std::string* initial_text;
@@ -55,7 +55,7 @@ inline const std::array<LabelSpec, 5> kLabels{{
 inline const std::string kEmptyText;
 
 // The edit boxes, in the order of Box.
-inline const std::array<BoxSpec, 5> kBoxes{{
+inline const std::array<BoxRules, 5> kBoxes{{
     {Box::Nickname, {331, 8, 96, 24}, &card::kInitialNickname, 12, false},
     {Box::QqNumber, {331, 36, 96, 24}, &card::kInitialQqNumber, 10, true},
     {Box::Signature, {331, 63, 157, 24}, &card::kInitialSignature, 0, false},

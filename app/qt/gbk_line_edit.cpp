@@ -65,8 +65,8 @@ QValidator::State SingleLineValidator::validate(QString& input, int& pos) const 
   return Acceptable;
 }
 
-GbkLineEdit::GbkLineEdit(const BoxSpec& spec, QWidget* parent) : QLineEdit(parent), spec_(spec) {
-  validator_ = new SingleLineValidator(static_cast<std::size_t>(std::max(spec.byte_limit, 0)), this);
+GbkLineEdit::GbkLineEdit(const BoxRules& rules, QWidget* parent) : QLineEdit(parent), rules_(rules) {
+  validator_ = new SingleLineValidator(static_cast<std::size_t>(std::max(rules.byte_limit, 0)), this);
   validator_->Reset(text());
   setValidator(validator_);
 }
@@ -97,7 +97,7 @@ QString GbkLineEdit::Filtered(const QString& typed) const {
   for (std::size_t i = 0; i < units.size();) {
     const std::size_t length = Utf16Units(units.substr(i), 1);
     const QString one = typed.mid(static_cast<int>(i), static_cast<int>(length));
-    if (AcceptsTypedCharacter(spec_, one.toUcs4().value(0))) kept += one;
+    if (AcceptsTypedCharacter(rules_, one.toUcs4().value(0))) kept += one;
     i += length;
   }
   return kept;

@@ -34,7 +34,7 @@ class SingleLineValidator final : public QValidator {
 class GbkLineEdit final : public QLineEdit {
  public:
   // A box as the layout describes it: its byte limit and filter.
-  explicit GbkLineEdit(const BoxSpec& spec, QWidget* parent = nullptr);
+  explicit GbkLineEdit(const BoxRules& rules, QWidget* parent = nullptr);
 
   std::string GbkText() const;
   // Replace the whole text, whatever the rules for the user's input (as
@@ -52,7 +52,7 @@ class GbkLineEdit final : public QLineEdit {
   // The typed characters of `typed` the box takes.
   QString Filtered(const QString& typed) const;
 
-  const BoxSpec& spec_;
+  const BoxRules& rules_;
   SingleLineValidator* validator_ = nullptr;
 };
 

@@ -52,7 +52,7 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
   }
 
   static const char* const kBoxNames[] = {"编辑框_昵称", "编辑框_QQ", "编辑框_签名", "编辑框_印象", "编辑框_URL"};
-  for (const BoxSpec& entry : kBoxes) {
+  for (const BoxRules& entry : kBoxes) {
     const auto index = static_cast<std::size_t>(entry.box);
     auto* box = new GbkLineEdit(entry, this);
     box->setObjectName(kBoxNames[index]);

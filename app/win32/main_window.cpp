@@ -79,7 +79,7 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
                               kGenerateButton.rect, kGenerateId));
   save_ = with_font(Child(hwnd_, L"BUTTON", Wide(*kSaveButton.text), WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE,
                           kSaveButton.rect, kSaveId));
-  for (const BoxSpec& entry : kBoxes) {
+  for (const BoxRules& entry : kBoxes) {
     const auto index = static_cast<std::size_t>(entry.box);
     HWND box = with_font(Child(hwnd_, L"EDIT", Wide(*entry.initial_text),
                                WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, entry.rect));
@@ -282,7 +282,7 @@ LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, L
 }
 
 bool MainWindow::AcceptTypedCharacter(Box box, HWND hwnd, wchar_t c) {
-  const BoxSpec& entry = kBoxes[static_cast<std::size_t>(box)];
+  const BoxRules& entry = kBoxes[static_cast<std::size_t>(box)];
   // Only typed characters are filtered; pasted text is not.
   if (!AcceptsTypedCharacter(entry, c)) return false;
   if (entry.byte_limit <= 0) return true;

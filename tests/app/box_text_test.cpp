@@ -8,7 +8,7 @@
 namespace app {
 namespace {
 
-const BoxSpec& Spec(Box box) { return kBoxes[static_cast<std::size_t>(box)]; }
+const BoxRules& RulesOf(Box box) { return kBoxes[static_cast<std::size_t>(box)]; }
 
 TEST(BoxText, FitInsertion) {
   struct Case {
@@ -67,8 +67,8 @@ TEST(BoxText, TheQqBoxFiltersTypedCharacters) {
       {U'\b', true, true},  // control characters pass
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AcceptsTypedCharacter(Spec(Box::QqNumber), c.c), c.qq) << static_cast<unsigned>(c.c);
-    EXPECT_EQ(AcceptsTypedCharacter(Spec(Box::Nickname), c.c), c.other) << static_cast<unsigned>(c.c);
+    EXPECT_EQ(AcceptsTypedCharacter(RulesOf(Box::QqNumber), c.c), c.qq) << static_cast<unsigned>(c.c);
+    EXPECT_EQ(AcceptsTypedCharacter(RulesOf(Box::Nickname), c.c), c.other) << static_cast<unsigned>(c.c);
   }
 }
 

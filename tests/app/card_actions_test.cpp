@@ -38,7 +38,7 @@ class CardActionsTest : public ::testing::Test {
         behaviour_(toolkit_, canvas_, ticks_, dir_, '/', DefaultCardSaver()) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    for (const BoxSpec& entry : kBoxes) toolkit_.Text(entry.box) = *entry.initial_text;
+    for (const BoxRules& entry : kBoxes) toolkit_.Text(entry.box) = *entry.initial_text;
     behaviour_.ComposeCard();
   }
   ~CardActionsTest() override { fs::remove_all(dir_); }

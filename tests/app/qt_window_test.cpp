@@ -165,7 +165,7 @@ class QtWindowTest : public QObject {
     QVERIFY(!(W().windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(W().Canvas()->geometry(), QRect(8, 6, 275, 161));
     QCOMPARE(W().Canvas()->focusPolicy(), Qt::NoFocus);
-    for (const app::BoxSpec& entry : app::kBoxes) {
+    for (const app::BoxRules& entry : app::kBoxes) {
       QCOMPARE(B(entry.box)->geometry(), QRect(entry.rect.x, entry.rect.y, entry.rect.width, entry.rect.height));
       QCOMPARE(B(entry.box)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     }
@@ -193,7 +193,7 @@ class QtWindowTest : public QObject {
     QCOMPARE(B(Box::Impression)->text(), QStringLiteral("『请添加QQ581264079！』 "));
     QCOMPARE(B(Box::Impression)->GbkText().size(), std::size_t{24});
     QCOMPARE(B(Box::AvatarPath)->text(), QString());
-    for (const app::BoxSpec& entry : app::kBoxes) {
+    for (const app::BoxRules& entry : app::kBoxes) {
       QCOMPARE(B(entry.box)->cursorPosition(), 0);
       QVERIFY(!B(entry.box)->hasSelectedText());
     }

@@ -157,7 +157,7 @@ TEST(WindowKeys, WhichModifiersLetAKeyTypeItsCharacter) {
 }
 
 TEST(WindowKeys, ControlsAndBoxes) {
-  for (const BoxSpec& entry : kBoxes) EXPECT_EQ(BoxOf(ControlOf(entry.box)), entry.box);
+  for (const BoxRules& entry : kBoxes) EXPECT_EQ(BoxOf(ControlOf(entry.box)), entry.box);
   EXPECT_EQ(BoxOf(Control::Generate), std::nullopt);
   EXPECT_EQ(BoxOf(Control::Save), std::nullopt);
   for (const ButtonSpec* button : kButtons) EXPECT_EQ(BoxOf(button->control), std::nullopt);

@@ -25,7 +25,7 @@ using canvas::Rgb;
 using namespace format_tests;
 
 // A PNG to write: samples row by row, as many per pixel as the colour type has.
-struct PngSpec {
+struct PngLayout {
   std::uint32_t width = 1, height = 1;
   int depth = 8;
   int color_type = PNG_COLOR_TYPE_RGB;
@@ -53,19 +53,19 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t size) {
 
 // Samples packed into rows as the file stores them: below 8 bits the first
 // pixel in the high bits, 16 bits big-endian.
-std::vector<Bytes> PackedRows(const PngSpec& spec) {
-  const auto channels = static_cast<std::size_t>(Channels(spec.color_type));
-  const auto depth = static_cast<std::size_t>(spec.depth);
-  const std::size_t per_row = std::size_t{spec.width} * channels;
+std::vector<Bytes> PackedRows(const PngLayout& rules) {
+  const auto channels = static_cast<std::size_t>(Channels(rules.color_type));
+  const auto depth = static_cast<std::size_t>(rules.depth);
+  const std::size_t per_row = std::size_t{rules.width} * channels;
   std::vector<Bytes> rows;
-  for (std::uint32_t y = 0; y < spec.height; ++y) {
+  for (std::uint32_t y = 0; y < rules.height; ++y) {
     Bytes row((per_row * depth + 7) / 8, 0);
     for (std::size_t i = 0; i < per_row; ++i) {
-      const std::uint32_t v = spec.samples.at(y * per_row + i);
-      if (spec.depth == 16) {
+      const std::uint32_t v = rules.samples.at(y * per_row + i);
+      if (rules.depth == 16) {
         row[i * 2] = static_cast<std::uint8_t>(v >> 8);
         row[i * 2 + 1] = static_cast<std::uint8_t>(v);
-      } else if (spec.depth == 8) {
+      } else if (rules.depth == 8) {
         row[i] = static_cast<std::uint8_t>(v);
       } else {
         const std::size_t bit = i * depth;
@@ -77,7 +77,7 @@ std::vector<Bytes> PackedRows(const PngSpec& spec) {
   return rows;
 }
 
-Bytes WritePng(const PngSpec& spec) {
+Bytes WritePng(const PngLayout& rules) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -87,15 +87,15 @@ Bytes WritePng(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, AppendToBytes, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, rules.width, rules.height, rules.depth, rules.color_type,
+               rules.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.palette_alpha.empty())
-    png_set_tRNS(png, info, spec.palette_alpha.data(), static_cast<int>(spec.palette_alpha.size()), nullptr);
-  if (spec.transparent) png_set_tRNS(png, info, nullptr, 0, &*spec.transparent);
-  if (spec.gamma != 0) png_set_gAMA(png, info, spec.gamma);
-  std::vector<Bytes> rows = PackedRows(spec);
+  if (!rules.palette.empty()) png_set_PLTE(png, info, rules.palette.data(), static_cast<int>(rules.palette.size()));
+  if (!rules.palette_alpha.empty())
+    png_set_tRNS(png, info, rules.palette_alpha.data(), static_cast<int>(rules.palette_alpha.size()), nullptr);
+  if (rules.transparent) png_set_tRNS(png, info, nullptr, 0, &*rules.transparent);
+  if (rules.gamma != 0) png_set_gAMA(png, info, rules.gamma);
+  std::vector<Bytes> rows = PackedRows(rules);
   std::vector<png_bytep> pointers;
   for (Bytes& row : rows) pointers.push_back(row.data());
   png_set_rows(png, info, pointers.data());
@@ -118,7 +118,7 @@ constexpr std::uint32_t Wide(std::uint32_t c) { return c * 256 + 100; }
 
 struct Case {
   const char* name;
-  PngSpec spec;
+  PngLayout rules;
   PixelLayout layout;
   std::vector<Expected> pixels;
 };
@@ -129,7 +129,7 @@ std::vector<Case> Cases() {
   std::vector<png_color> many(256, png_color{0, 0, 0});
   many[200] = {10, 20, 30};
   many[255] = {255, 0, 255};
-  PngSpec grey1{.width = 9, .height = 1, .depth = 1, .color_type = PNG_COLOR_TYPE_GRAY};
+  PngLayout grey1{.width = 9, .height = 1, .depth = 1, .color_type = PNG_COLOR_TYPE_GRAY};
   grey1.samples = {1, 0, 1, 1, 0, 0, 0, 1, 1};  // nine pixels: the row runs into a second byte
   std::vector<Expected> grey1_pixels;
   for (std::uint32_t v : grey1.samples) grey1_pixels.push_back({v ? W : K});
@@ -268,8 +268,8 @@ std::vector<Case> Cases() {
 
 void ExpectPixels(const DecodedPicture& picture, const Case& c) {
   ASSERT_EQ(picture.format, PictureFormat::Png);
-  ASSERT_EQ(picture.width, static_cast<std::int32_t>(c.spec.width));
-  ASSERT_EQ(picture.height, static_cast<std::int32_t>(c.spec.height));
+  ASSERT_EQ(picture.width, static_cast<std::int32_t>(c.rules.width));
+  ASSERT_EQ(picture.height, static_cast<std::int32_t>(c.rules.height));
   ASSERT_EQ(picture.layout, c.layout);
   ASSERT_TRUE(picture.Complete());
   for (std::int32_t y = 0; y < picture.height; ++y) {
@@ -287,7 +287,7 @@ void ExpectPixels(const DecodedPicture& picture, const Case& c) {
 TEST(DecodePng, EveryColourTypeAndDepth) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const Bytes file = WritePng(c.spec);
+    const Bytes file = WritePng(c.rules);
     ASSERT_EQ(canvas::IdentifyPictureFormat(file), PictureFormat::Png);
     const canvas::DecodeResult result = canvas::DecodePicture(file);
     ASSERT_TRUE(result) << result.Reason();
@@ -299,21 +299,21 @@ TEST(DecodePng, InterlacedGivesTheSamePicture) {
   // Sizes around the 8 x 8 blocks of the seven passes, and every case above.
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    PngSpec interlaced = c.spec;
+    PngLayout interlaced = c.rules;
     interlaced.interlaced = true;
     const canvas::DecodeResult result = canvas::DecodePicture(WritePng(interlaced));
     ASSERT_TRUE(result) << result.Reason();
     ExpectPixels(*result, c);
   }
   for (const auto& [w, h] : {std::pair{1u, 1u}, {3u, 5u}, {8u, 8u}, {9u, 13u}, {17u, 2u}}) {
-    PngSpec spec{.width = w, .height = h, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB};
-    for (std::uint32_t i = 0; i < w * h * 3; ++i) spec.samples.push_back((i * 37 + 11) % 256);
-    const canvas::DecodeResult plain = canvas::DecodePicture(WritePng(spec));
-    spec.interlaced = true;
-    const canvas::DecodeResult interlaced = canvas::DecodePicture(WritePng(spec));
+    PngLayout rules{.width = w, .height = h, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB};
+    for (std::uint32_t i = 0; i < w * h * 3; ++i) rules.samples.push_back((i * 37 + 11) % 256);
+    const canvas::DecodeResult plain = canvas::DecodePicture(WritePng(rules));
+    rules.interlaced = true;
+    const canvas::DecodeResult interlaced = canvas::DecodePicture(WritePng(rules));
     ASSERT_TRUE(plain && interlaced) << w << " x " << h;
     EXPECT_EQ(interlaced->rgb, plain->rgb) << w << " x " << h;
-    for (std::uint32_t i = 0; i < w * h * 3; ++i) ASSERT_EQ(plain->rgb[i], spec.samples[i]) << i;
+    for (std::uint32_t i = 0; i < w * h * 3; ++i) ASSERT_EQ(plain->rgb[i], rules.samples[i]) << i;
   }
 }
 
@@ -324,13 +324,13 @@ TEST(DecodePng, SixteenBitsRecordedAsLinearLightAreBroughtToTheScreen) {
   const std::uint32_t sample = Wide(40);
   for (const int depth : {8, 16}) {
     SCOPED_TRACE(depth);
-    const PngSpec spec{.width = 1,
-                       .height = 1,
-                       .depth = depth,
-                       .color_type = PNG_COLOR_TYPE_GRAY,
-                       .samples = {depth == 16 ? sample : 40},
-                       .gamma = 1.0};
-    const canvas::DecodeResult result = canvas::DecodePicture(WritePng(spec));
+    const PngLayout rules{.width = 1,
+                          .height = 1,
+                          .depth = depth,
+                          .color_type = PNG_COLOR_TYPE_GRAY,
+                          .samples = {depth == 16 ? sample : 40},
+                          .gamma = 1.0};
+    const canvas::DecodeResult result = canvas::DecodePicture(WritePng(rules));
     ASSERT_TRUE(result) << result.Reason();
     const double linear = depth == 16 ? sample / 65535.0 : 40 / 255.0;
     const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
@@ -361,9 +361,9 @@ Bytes Ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t ty
 }
 
 TEST(DecodePng, MalformedInputGivesNoPicture) {
-  PngSpec spec{.width = 20, .height = 20, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB};
-  for (std::uint32_t i = 0; i < 20 * 20 * 3; ++i) spec.samples.push_back((i * 101) % 256);
-  const Bytes good = WritePng(spec);
+  PngLayout rules{.width = 20, .height = 20, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB};
+  for (std::uint32_t i = 0; i < 20 * 20 * 3; ++i) rules.samples.push_back((i * 101) % 256);
+  const Bytes good = WritePng(rules);
   ASSERT_TRUE(canvas::DecodePicture(good));
   // The good file's chunks after its header: image data and the end.
   const Bytes after_header(good.begin() + 33, good.end());
@@ -431,9 +431,9 @@ TEST(DecodePng, MalformedInputGivesNoPicture) {
 }
 
 TEST(DecodePng, CutShortAnywhereGivesNoPicture) {
-  PngSpec spec{.width = 20, .height = 20, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB_ALPHA, .interlaced = true};
-  for (std::uint32_t i = 0; i < 20 * 20 * 4; ++i) spec.samples.push_back((i * 73) % 256);
-  const Bytes good = WritePng(spec);
+  PngLayout rules{.width = 20, .height = 20, .depth = 8, .color_type = PNG_COLOR_TYPE_RGB_ALPHA, .interlaced = true};
+  for (std::uint32_t i = 0; i < 20 * 20 * 4; ++i) rules.samples.push_back((i * 73) % 256);
+  const Bytes good = WritePng(rules);
   ASSERT_TRUE(canvas::DecodePicture(good));
   // Every length short of the end chunk: in the header, before the image
   // data (libpng reads up to the first image data chunk's type) and inside it.
@@ -461,12 +461,12 @@ TEST(DecodePng, CutShortAnywhereGivesNoPicture) {
 TEST(DecodePng, TransparencyLetsTheCardShowThrough) {
   // Over the canvas's background colour: a transparent pixel keeps it, a
   // half-transparent one is the mean of both, an opaque one covers it.
-  const PngSpec spec{.width = 3,
-                     .height = 1,
-                     .depth = 8,
-                     .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
-                     .samples = {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}};
-  const canvas::DecodeResult picture = canvas::DecodePicture(WritePng(spec));
+  const PngLayout rules{.width = 3,
+                        .height = 1,
+                        .depth = 8,
+                        .color_type = PNG_COLOR_TYPE_RGB_ALPHA,
+                        .samples = {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}};
+  const canvas::DecodeResult picture = canvas::DecodePicture(WritePng(rules));
   ASSERT_TRUE(picture) << picture.Reason();
   for (const int scale : {1, 4}) {
     SCOPED_TRACE(scale);
