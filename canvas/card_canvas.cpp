@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "canvas/area_scaler.h"
@@ -246,10 +247,15 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
     std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, shown_row,
                 shown.get() + static_cast<std::size_t>(cy - target.y) * shown_row);
   });
-  const auto line = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(reader.Width()) * 3);
+  // libjpeg-turbo writes a row that starts on a 16-byte boundary with
+  // non-temporal stores, which go around the cache, and the scaler reads each
+  // row straight back: the row starts one byte off the boundary. (Doing so
+  // halves the time a small avatar takes.)
+  const auto line = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(reader.Width()) * 3 + 1);
+  std::uint8_t* const row = line.get() + (reinterpret_cast<std::uintptr_t>(line.get()) % 16 == 0 ? 1 : 0);
   for (std::int32_t sy = 0; sy < reader.Height(); ++sy) {
-    if (!reader.ReadRow(line.get())) return "JPEG: the data breaks off in an error";
-    scaler.AddRow(line.get());
+    if (!reader.ReadRow(row)) return "JPEG: the data breaks off in an error";
+    scaler.AddRow(row);
   }
   if (!reader.Finish()) return "JPEG: the data ends in an error";
   for (std::int32_t r = 0; r < target.height; ++r)
