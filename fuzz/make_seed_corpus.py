@@ -3,7 +3,8 @@
 target reads, so fuzzing starts from inside every decoder.
 
 Pillow writes what it can; icon, cursor and the BMP kinds Pillow does not
-write are packed here by hand. The output is the same on every run.
+write are packed here by hand, and cjpeg (libjpeg-turbo-progs) writes the
+JPEG layouts Pillow cannot. The output is the same on every run.
 
     /usr/bin/python3 fuzz/make_seed_corpus.py
 """
@@ -11,6 +12,7 @@ write are packed here by hand. The output is the same on every run.
 import io
 import os
 import struct
+import subprocess
 import zlib
 
 from PIL import Image
@@ -19,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DECODE = os.path.join(HERE, "corpus", "fuzz_decode_picture")
 DECODE_PNG = os.path.join(HERE, "corpus", "fuzz_decode_png")
 CONVERT = os.path.join(HERE, "corpus", "fuzz_convert_bmp")
+SHRINK = os.path.join(HERE, "corpus", "fuzz_shrink_jpeg")
 
 W, H = 6, 5
 
@@ -158,6 +161,12 @@ def png_file(width, height, depth, color_type, sample, channels, interlace=False
             png_chunk(b"IEND", b""))
 
 
+def cjpeg(img, *options):
+    """A JPEG from cjpeg, which sets the sampling and restart markers."""
+    ppm = saved(img, "PPM")
+    return subprocess.run(["cjpeg", "-quality", "85", *options], input=ppm, capture_output=True, check=True).stdout
+
+
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
@@ -216,6 +225,19 @@ def main():
         "picture.jpg": decode["baseline.jpg"],
         "picture.png": saved(img, "PNG"),
     }
+    # Two bytes first: pieces of 7 bytes, shrunk to an eighth.
+    photo = img.resize((40, 24))
+    shrink = {
+        "444.jpg": cjpeg(photo, "-sample", "1x1"),
+        "420-restart-every-mcu.jpg": cjpeg(photo, "-sample", "2x2", "-restart", "1B"),
+        "422.jpg": cjpeg(photo, "-sample", "2x1"),
+        "411-restart.jpg": cjpeg(photo, "-sample", "4x1", "-restart", "2B"),
+        "grey-restart.jpg": cjpeg(photo.convert("L"), "-restart", "3B"),
+        "rgb.jpg": cjpeg(photo, "-rgb"),
+        "progressive.jpg": cjpeg(photo, "-progressive"),
+    }
+    for name, data in shrink.items():
+        write(SHRINK, name, b"\x06\x00" + data)
     for name, data in decode.items():
         write(DECODE, name, data)
         if name.endswith(".png"):

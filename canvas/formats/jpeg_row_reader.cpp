@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/formats/jpeg_eighth_reader.h"
 #include "canvas/formats/jpeg_errors.h"
 // After jpeglib.h, which jpeg_errors.h includes.
 #include <jerror.h>
@@ -88,6 +89,9 @@ struct JpegRowReader::State {
   bool failed = false;
   int components = 0;
   std::vector<std::uint8_t> line;  // one decoded row, for files not in RGB
+  // At 1/8 the rows of most files come from the DC coefficients alone.
+  std::unique_ptr<JpegEighthReader> eighth;
+  std::int32_t eighth_rows = 0;
   JSAMPROW rows[1] = {};
   const char* reason = "";
 
@@ -162,6 +166,20 @@ struct JpegRowReader::State {
     }
     cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
     ChooseScale(static_cast<JDIMENSION>(std::max(min_width, 1)), static_cast<JDIMENSION>(std::max(min_height, 1)));
+    if (cinfo.scale_num == 1) {
+      eighth = JpegEighthReader::Open(cinfo, [this](const std::uint8_t*& data, std::size_t& size) {
+        if (stream.pub.bytes_in_buffer == 0) FillInputBuffer(&cinfo);
+        data = stream.pub.next_input_byte;
+        size = stream.pub.bytes_in_buffer;
+        stream.pub.next_input_byte += size;
+        stream.pub.bytes_in_buffer = 0;
+      });
+      if (eighth) {
+        reason = "";
+        components = 3;
+        return true;
+      }
+    }
     reason = "JPEG: data damaged";
     jpeg_start_decompress(&cinfo);
     components = cinfo.output_components;
@@ -187,6 +205,12 @@ struct JpegRowReader::State {
   }
 
   bool ReadRow(std::uint8_t* rgb) {
+    if (eighth) {
+      if (eighth_rows >= eighth->Height()) return false;
+      ++eighth_rows;
+      eighth->ReadRow(rgb);
+      return true;
+    }
     if (failed || cinfo.output_scanline >= cinfo.output_height) return false;
     // Colour rows land straight in the caller's row: no extra copy.
     if (components == 3) return ReadScanline(rgb);
@@ -224,6 +248,8 @@ struct JpegRowReader::State {
   }
 
   bool Finish() {
+    // What follows the scan is not read: the picture is whole.
+    if (eighth) return eighth_rows == eighth->Height();
     if (failed || cinfo.output_scanline < cinfo.output_height) return false;
     if (setjmp(errors.jump)) {
       failed = true;

@@ -23,12 +23,15 @@ class JpegRowReader {
   static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr);
 
   // For drawing: the bytes are `head` (which must outlive the reader), then
-  // whatever a copy of `more` hands out (it may be empty). libjpeg shrinks the picture while decoding (DCT scaling by
-  // N/8) to the smallest size that is still at least min_width x min_height,
-  // or leaves it at its natural size when that is smaller. A picture read in
-  // one pass is never held, so it has no size cap; one whose scans all have
-  // to be held in libjpeg (progressive and multi-scan files) is capped as a
-  // whole picture is, and the reason says so.
+  // whatever a copy of `more` hands out (it may be empty). The picture
+  // shrinks while it decodes, by N/8, to the smallest size that is still at
+  // least min_width x min_height, or stays at its natural size when that is
+  // smaller. libjpeg does the scaling; at 1/8 a baseline file's rows come
+  // from its DC coefficients alone (JpegEighthReader), each pixel the mean
+  // of its 8 x 8 block. A picture read in one pass is never held, so it has
+  // no size cap; one whose scans all have to be held in libjpeg (progressive
+  // and multi-scan files) is capped as a whole picture is, and the reason
+  // says so.
   static std::unique_ptr<JpegRowReader> OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
                                                    std::int32_t min_height, const char** reason = nullptr);
   ~JpegRowReader();

@@ -162,6 +162,8 @@ TEST(ShrinkOnLoad, AStreamedPictureDrawsAsTheSameBytesInMemory) {
     Bytes bytes;
   } pictures[] = {
       {"large jpeg", photo},
+      // Shrunk to an eighth: read for its DC coefficients alone.
+      {"photo at an eighth", EncodeJpeg(2600, 2100, 3, PhotoSamples(2600, 2100, 3, 8))},
       {"small jpeg", EncodeJpeg(60, 90, 3, PhotoSamples(60, 90, 3, 3))},
       {"progressive jpeg", EncodeJpeg(900, 700, 3, PhotoSamples(900, 700, 3, 7), true)},
       {"truncated jpeg", truncated},

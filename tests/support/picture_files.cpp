@@ -101,7 +101,7 @@ namespace {
 // The one JPEG writer: libjpeg's defaults at `quality`, rows asked for top
 // first into a row of width * components samples.
 Bytes EncodeJpeg(int width, int height, int components, bool arithmetic, int quality, bool progressive,
-                 const std::function<void(int y, std::uint8_t* samples)>& row) {
+                 const std::function<void(int y, std::uint8_t* samples)>& row, const JpegLayout* layout = nullptr) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);  // a failure ends the program, which is right for a fixture
@@ -117,8 +117,18 @@ Bytes EncodeJpeg(int width, int height, int components, bool arithmetic, int qua
                          : components == 2 ? JCS_UNKNOWN
                          : components == 4 ? JCS_CMYK
                                            : JCS_RGB;
+  if (layout && layout->samples_are_ycc) cinfo.in_color_space = JCS_YCbCr;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (layout) {
+    if (layout->stored_as_rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+    if (components == 3) {
+      cinfo.comp_info[0].h_samp_factor = layout->luma_h;
+      cinfo.comp_info[0].v_samp_factor = layout->luma_v;
+      for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    cinfo.restart_interval = layout->restart_interval;
+  }
   cinfo.arith_code = arithmetic ? TRUE : FALSE;
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
@@ -143,6 +153,17 @@ Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> 
   return EncodeJpeg(width, height, components, arithmetic, quality, progressive, [&](int y, std::uint8_t* line) {
     std::copy_n(samples.data() + static_cast<std::size_t>(y) * stride, stride, line);
   });
+}
+
+Bytes LaidOutJpeg(int width, int height, int components, std::span<const std::uint8_t> samples,
+                  const JpegLayout& layout) {
+  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
+  return EncodeJpeg(
+      width, height, components, false, layout.quality, false,
+      [&](int y, std::uint8_t* line) {
+        std::copy_n(samples.data() + static_cast<std::size_t>(y) * stride, stride, line);
+      },
+      &layout);
 }
 
 Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row) {

@@ -46,6 +46,20 @@ Bytes SolidBmp(int width, int height, canvas::Rgb color);
 Bytes Jpeg(int width, int height, int components, std::span<const std::uint8_t> samples, bool arithmetic = false,
            int quality = 90, bool progressive = false);
 
+// How a JPEG is written, beyond libjpeg's defaults.
+struct JpegLayout {
+  int quality = 90;
+  // Luma blocks per MCU across and down: 2 x 2 is libjpeg's default (4:2:0),
+  // 1 x 1 keeps colour at full size; the colour components take 1 x 1.
+  int luma_h = 2, luma_v = 2;
+  unsigned restart_interval = 0;  // MCUs between restart markers; 0: none
+  bool samples_are_ycc = false;   // three components given as YCbCr, stored as given
+  bool stored_as_rgb = false;     // three components kept as RGB (an Adobe marker says so)
+};
+// A three-component or grey baseline JPEG laid out so.
+Bytes LaidOutJpeg(int width, int height, int components, std::span<const std::uint8_t> samples,
+                  const JpegLayout& layout);
+
 // A baseline RGB JPEG whose rows are handed out one at a time, top row first,
 // so that a picture of a hundred megapixels is never held.
 Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row);
