@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace platform {
 namespace {
@@ -12,11 +11,33 @@ namespace {
 // glibc's CP936 matches the Windows code page, euro sign at 0x80 included.
 constexpr const char* kGbkName = "CP936";
 
+// An iconv descriptor for one direction. Opening one looks up and loads
+// the tables, which costs more than converting a line of text: each thread
+// keeps its own and resets it before each use.
+class Descriptor {
+ public:
+  Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Descriptor() {
+    if (Valid()) iconv_close(cd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value
+  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Reset() const {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
 // Converts with iconv, replacing what cannot be converted and skipping
 // `bad_input_step` bytes of input each time.
-std::string Convert(std::string_view in, const char* to, const char* from, std::string_view replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};  // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
+std::string Convert(std::string_view in, const Descriptor& descriptor, const char* from, std::string_view replacement) {
+  if (!descriptor.Valid()) return {};
+  iconv_t cd = descriptor.Reset();
   std::string out;
   out.reserve(in.size() * 3 / 2 + 4);
   char* src = const_cast<char*>(in.data());
@@ -43,15 +64,20 @@ std::string Convert(std::string_view in, const char* to, const char* from, std::
     src += skip;
     src_left -= skip;
   }
-  iconv_close(cd);
   return out;
 }
 
 }  // namespace
 
-std::string Utf8FromGbk(std::string_view gbk) { return Convert(gbk, "UTF-8", kGbkName, "\xEF\xBF\xBD"); }
+std::string Utf8FromGbk(std::string_view gbk) {
+  thread_local const Descriptor descriptor("UTF-8", kGbkName);
+  return Convert(gbk, descriptor, kGbkName, "\xEF\xBF\xBD");
+}
 
-std::string GbkFromUtf8(std::string_view utf8) { return Convert(utf8, kGbkName, "UTF-8", "?"); }
+std::string GbkFromUtf8(std::string_view utf8) {
+  thread_local const Descriptor descriptor(kGbkName, "UTF-8");
+  return Convert(utf8, descriptor, "UTF-8", "?");
+}
 
 std::size_t GbkLength(std::string_view utf8) { return GbkFromUtf8(utf8).size(); }
 
