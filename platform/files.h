@@ -88,6 +88,9 @@ enum class CreateResult { Created, AlreadyExists, Failed };
 // link); the check and the creation are one step, so two processes can never
 // both create the same name.
 CreateResult CreateNewFile(const Path& path, std::error_code* error = nullptr);
+// The same, holding `bytes`: one opening does both. When the writing fails
+// the new file is removed again, and the result is Failed.
+CreateResult CreateNewFileWith(const Path& path, std::span<const std::uint8_t> bytes, std::error_code* error = nullptr);
 
 // Writes the bytes into a new temporary file beside the target, flushes it to
 // disk and renames it over the target. A target that exists but could not be

@@ -228,7 +228,9 @@ bool ResetFileAttributes(const Path& path) {
   return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
 }
 
-CreateResult CreateNewFile(const Path& path, std::error_code* error) {
+CreateResult CreateNewFile(const Path& path, std::error_code* error) { return CreateNewFileWith(path, {}, error); }
+
+CreateResult CreateNewFileWith(const Path& path, std::span<const std::uint8_t> bytes, std::error_code* error) {
   if (path.empty()) {
     Fail(error, ENOENT);
     return CreateResult::Failed;
@@ -239,8 +241,10 @@ CreateResult CreateNewFile(const Path& path, std::error_code* error) {
     Fail(error, code);
     return code == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
   }
-  if (!fd.Close()) {
-    FailWithErrno(error);
+  const bool written = WriteAll(fd.Get(), bytes, error);
+  if (!written || !fd.Close()) {
+    if (written) FailWithErrno(error);
+    fd = UniqueFd();
     ::unlink(path.c_str());
     return CreateResult::Failed;
   }

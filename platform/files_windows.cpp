@@ -255,7 +255,9 @@ bool ResetFileAttributes(const Path& path) {
   return SetFileAttributesW(path.c_str(), kept) != 0;
 }
 
-CreateResult CreateNewFile(const Path& path, std::error_code* error) {
+CreateResult CreateNewFile(const Path& path, std::error_code* error) { return CreateNewFileWith(path, {}, error); }
+
+CreateResult CreateNewFileWith(const Path& path, std::span<const std::uint8_t> bytes, std::error_code* error) {
   if (path.empty()) {
     Fail(error, ERROR_FILE_NOT_FOUND);
     return CreateResult::Failed;
@@ -269,8 +271,10 @@ CreateResult CreateNewFile(const Path& path, std::error_code* error) {
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return CreateResult::AlreadyExists;
     return CreateResult::Failed;
   }
-  if (!file.Close()) {
-    FailWithLastError(error);
+  const bool written = WriteAll(file.Get(), bytes, error);
+  if (!written || !file.Close()) {
+    if (written) FailWithLastError(error);
+    file = UniqueHandle();
     DeleteFileW(path.c_str());
     return CreateResult::Failed;
   }

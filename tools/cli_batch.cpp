@@ -236,17 +236,13 @@ class BatchCommand final : public Command {
       written = Resolve(directory_, name);
       const platform::Path path = ToPath(written);
       std::error_code error;
-      const platform::CreateResult reserved = platform::CreateNewFile(path, &error);
-      if (reserved == platform::CreateResult::AlreadyExists) continue;
-      if (reserved == platform::CreateResult::Failed)
-        return "cannot create " + Quoted(written) + ": " + SystemReason(error);
-      ++next_number_;
-      // The reservation is this row's own fresh file; a write that fails
-      // part-way is removed, so no half card stays behind.
-      if (!platform::WriteWholeFile(path, made.bytes, &error)) {
-        platform::RemoveFile(path);
+      // Created with its bytes in one step: a write that fails part-way
+      // removes the file, so no half card stays behind.
+      const platform::CreateResult created = platform::CreateNewFileWith(path, made.bytes, &error);
+      if (created == platform::CreateResult::AlreadyExists) continue;
+      if (created == platform::CreateResult::Failed)
         return "cannot write " + Quoted(written) + ": " + SystemReason(error);
-      }
+      ++next_number_;
       return std::nullopt;
     }
   }
