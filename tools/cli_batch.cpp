@@ -257,6 +257,13 @@ class BatchCommand final : public Command {
     std::size_t committed = 0;
     // Jobs run at most this far ahead of the writer, so memory stays bounded.
     const std::size_t ahead = static_cast<std::size_t>(jobs_) * 8 + 16;
+    // A writer that has caught up waits for a run of rows, not for each one:
+    // a wake-up per card costs the jobs a good part of what writing it does.
+    constexpr std::size_t kRun = 8;
+    bool writer_waiting = false;
+    const auto run_made = [&](std::size_t r) {  // under the lock
+      return made[r].ready && made[std::min(total, r + kRun) - 1].ready;
+    };
 
     const auto job = [&] {
       CardMaker maker;
@@ -270,11 +277,13 @@ class BatchCommand final : public Command {
         }
         Made result = MakeRow(rows[r], maker);
         result.ready = true;
+        bool wake = false;
         {
           std::lock_guard lock(mutex);
           made[r] = std::move(result);
+          wake = writer_waiting && run_made(committed);
         }
-        made_one.notify_all();
+        if (wake) made_one.notify_all();
       }
     };
     std::vector<std::thread> threads;
@@ -288,7 +297,11 @@ class BatchCommand final : public Command {
       Made current;
       {
         std::unique_lock lock(mutex);
-        made_one.wait(lock, [&] { return made[r].ready; });
+        if (!made[r].ready) {
+          writer_waiting = true;
+          made_one.wait(lock, [&] { return run_made(r); });
+          writer_waiting = false;
+        }
         current = std::move(made[r]);
         made[r] = Made{};
       }

@@ -73,6 +73,34 @@ TEST(Files, WritesSayWhyTheyFailed) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"folder"}));
 }
 
+// A new file holding its bytes, made in one step: never over an existing
+// entry, and never left half written.
+TEST(Files, CreatesANewFileWithItsBytesOrNothing) {
+  ScratchFolder dir;
+  save_test::WriteFile(dir / "taken", Bytes{9});
+  std::error_code error;
+  EXPECT_EQ(platform::CreateNewFileWith(dir / "card", Bytes{1, 2, 3}, &error), platform::CreateResult::Created);
+  EXPECT_EQ(platform::ReadRegularFile(dir / "card", 10), (Bytes{1, 2, 3}));
+  EXPECT_EQ(platform::CreateNewFileWith(dir / "taken", Bytes{1, 2, 3}, &error), platform::CreateResult::AlreadyExists);
+  EXPECT_EQ(error.value(), EEXIST);
+  EXPECT_EQ(platform::ReadRegularFile(dir / "taken", 10), (Bytes{9})) << "left as it was";
+  EXPECT_EQ(platform::CreateNewFileWith(dir / "gone/card", Bytes{1}, &error), platform::CreateResult::Failed);
+  EXPECT_EQ(error.value(), ENOENT);
+  // A write cut short by the file size limit removes what it had created.
+  EXPECT_EQ(save_test::RunWithFileSizeLimit(4,
+                                            [&] {
+                                              std::error_code child_error;
+                                              const auto result =
+                                                  platform::CreateNewFileWith(dir / "big", Bytes(64, 1), &child_error);
+                                              return result == platform::CreateResult::Failed &&
+                                                             child_error.value() == EFBIG
+                                                         ? 0
+                                                         : 1;
+                                            }),
+            0);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"card", "taken"}));
+}
+
 // Paths pass between UTF-8 texts and the system unchanged, also bytes that
 // are no UTF-8 at all.
 TEST(Files, PathsKeepTheirBytes) {

@@ -134,6 +134,10 @@ TEST_F(WindowsFiles, NewFilesAreCreatedOnlyOnce) {
   EXPECT_EQ(platform::CreateNewFile(Path(L"IMG1.jpg")), platform::CreateResult::Created);
   EXPECT_EQ(platform::CreateNewFile(Path(L"img1.JPG")), platform::CreateResult::AlreadyExists);
   EXPECT_EQ(platform::CreateNewFile(Path(L"no such folder\\IMG1.jpg")), platform::CreateResult::Failed);
+  EXPECT_EQ(platform::CreateNewFileWith(Path(L"IMG2.jpg"), platform::Bytes{1, 2}), platform::CreateResult::Created);
+  EXPECT_EQ(platform::ReadRegularFile(Path(L"IMG2.jpg"), 100), platform::Bytes({1, 2}));
+  EXPECT_EQ(platform::CreateNewFileWith(Path(L"img2.JPG"), platform::Bytes{3}), platform::CreateResult::AlreadyExists);
+  EXPECT_EQ(platform::ReadRegularFile(Path(L"IMG2.jpg"), 100), platform::Bytes({1, 2}));
 }
 
 TEST_F(WindowsFiles, ReplaceLeavesOnlyTheTarget) {
