@@ -87,17 +87,12 @@ TEST(Files, CreatesANewFileWithItsBytesOrNothing) {
   EXPECT_EQ(platform::CreateNewFileWith(dir / "gone/card", Bytes{1}, &error), platform::CreateResult::Failed);
   EXPECT_EQ(error.value(), ENOENT);
   // A write cut short by the file size limit removes what it had created.
-  EXPECT_EQ(save_test::RunWithFileSizeLimit(4,
-                                            [&] {
-                                              std::error_code child_error;
-                                              const auto result =
-                                                  platform::CreateNewFileWith(dir / "big", Bytes(64, 1), &child_error);
-                                              return result == platform::CreateResult::Failed &&
-                                                             child_error.value() == EFBIG
-                                                         ? 0
-                                                         : 1;
-                                            }),
-            0);
+  const auto cut_short = [&] {
+    std::error_code child_error;
+    const auto result = platform::CreateNewFileWith(dir / "big", Bytes(64, 1), &child_error);
+    return result == platform::CreateResult::Failed && child_error.value() == EFBIG ? 0 : 1;
+  };
+  EXPECT_EQ(save_test::RunWithFileSizeLimit(4, cut_short), 0);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"card", "taken"}));
 }
 
