@@ -37,6 +37,7 @@ inline constexpr int kKeyNumpadSubtract = 109;
 inline constexpr int kKeyNumpadDecimal = 110;
 inline constexpr int kKeyNumpadDivide = 111;
 inline constexpr int kKeyF1 = 112;  // .. kKeyF1 + 23
+inline constexpr int kKeyF10 = kKeyF1 + 9;
 inline constexpr int kKeyMinus = 0xBD;
 inline constexpr int kKeyPeriod = 0xBE;
 inline constexpr int kKeySlash = 0xBF;
@@ -72,6 +73,7 @@ inline constexpr std::array kWindowKeys{
     KeyBinding{kKeyTab, 0, Action::FocusNext},       KeyBinding{kKeyTab, kShift, Action::FocusPrevious},
     KeyBinding{kKeyEscape, 0, Action::CloseWindow},  KeyBinding{'C', kCtrl | kShift, Action::CopyPicture},
     KeyBinding{'S', kCtrl | kShift, Action::SaveAs}, KeyBinding{kKeyContextMenu, 0, Action::CanvasMenu},
+    KeyBinding{kKeyF10, kShift, Action::CanvasMenu},  // the context-menu key's stand-in on keyboards without one
 };
 
 // Whether a control can take the focus or a click now (shown and enabled).

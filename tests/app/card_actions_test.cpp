@@ -66,6 +66,7 @@ TEST(CardShortcuts, KeysAndTheirModifiers) {
       {'C', kCtrl | kShift, Action::CopyPicture},
       {'S', kCtrl | kShift, Action::SaveAs},
       {kKeyContextMenu, 0, Action::CanvasMenu},
+      {kKeyF10, kShift, Action::CanvasMenu},
       // Ctrl+C and Ctrl+S stay the boxes' own; other modifiers make other keys.
       {'C', kCtrl, Action::None},
       {'S', kCtrl, Action::None},
@@ -74,6 +75,8 @@ TEST(CardShortcuts, KeysAndTheirModifiers) {
       {'S', kAlt, Action::ClickButton},  // Alt+S is the Save button's mnemonic
       {'A', kCtrl | kShift, Action::None},
       {kKeyContextMenu, kShift, Action::None},
+      {kKeyF10, 0, Action::None},
+      {kKeyF10, kCtrl | kShift, Action::None},
       {13, 0, Action::None},
   };
   const auto usable = [](Control) { return true; };

@@ -208,7 +208,7 @@ class QtCardActionsTest : public QObject {
     QTRY_COMPARE(recorder_.save_requests.size(), 1);
   }
 
-  void menuKeyOpensTheCanvasMenuFromAnyBox() {
+  void menuKeyAndShiftF10OpenTheCanvasMenuFromAnyBox() {
     Start();
     // Should a box open its own edit menu, close it, so the test goes on.
     QTimer closer;
@@ -220,16 +220,19 @@ class QtCardActionsTest : public QObject {
       }
     });
     closer.start(20);
-    for (Box box : {Box::Nickname, Box::AvatarPath}) {
-      Focus(box);
-      recorder_.menu_answers.push_back(0);
-      ClearClipboard();
-      Key(Qt::Key_Menu);
-      QTest::qWait(100);
-      QCOMPARE(recorder_.menu_points.last(), W().Canvas()->mapToGlobal(QPoint(9, 9)));
-      QCOMPARE(ClipboardPng(), Card());
-    }
-    QCOMPARE(recorder_.menus.size(), 2);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> menu_keys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                                   {Qt::Key_F10, Qt::ShiftModifier}};
+    for (Box box : {Box::Nickname, Box::AvatarPath})
+      for (const auto& [key, modifiers] : menu_keys) {
+        Focus(box);
+        recorder_.menu_answers.push_back(0);
+        ClearClipboard();
+        Key(key, modifiers);
+        QTest::qWait(100);
+        QCOMPARE(recorder_.menu_points.last(), W().Canvas()->mapToGlobal(QPoint(9, 9)));
+        QCOMPARE(ClipboardPng(), Card());
+      }
+    QCOMPARE(recorder_.menus.size(), 4);
     QVERIFY(!other_popup);
   }
 
