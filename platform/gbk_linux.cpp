@@ -33,8 +33,8 @@ class Descriptor {
   iconv_t cd_;
 };
 
-// Converts with iconv, replacing what cannot be converted and skipping
-// `bad_input_step` bytes of input each time.
+// Converts with iconv, putting `replacement` for each character that cannot
+// be converted and going on after it.
 std::string Convert(std::string_view in, const Descriptor& descriptor, const char* from, std::string_view replacement) {
   if (!descriptor.Valid()) return {};
   iconv_t cd = descriptor.Reset();

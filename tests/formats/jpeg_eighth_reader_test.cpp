@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,83 +192,45 @@ TEST(JpegEighthReader, GoesOnThroughDamagedDataAsLibjpegDoes) {
     for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
       if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7) markers.push_back(i);
     const std::size_t middle = jpeg.size() / 2;
-    const struct {
+    const auto at = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
+    // A copy of the file with one edit made to it.
+    const auto edited = [&](const std::function<void(Bytes&)>& edit) {
+      Bytes b = jpeg;
+      edit(b);
+      return b;
+    };
+    struct Damage {
       const char* what;
       Bytes bytes;
-    } damaged[] = {
-        {"cut at a third", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 3))},
+    };
+    const Damage damaged[] = {
+        {"cut at a third", Bytes(jpeg.begin(), jpeg.begin() + at(jpeg.size() / 3))},
         {"cut two bytes short", Bytes(jpeg.begin(), jpeg.end() - 2)},
         {"garbage in the middle",
-         [&] {
-           Bytes b = jpeg;
-           std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(middle), 300, std::uint8_t{0x5A});
-           return b;
-         }()},
-        {"ones in the middle",
-         [&] {
-           Bytes b = jpeg;
+         edited([&](Bytes& b) { std::fill_n(b.begin() + at(middle), 300, std::uint8_t{0x5A}); })},
+        {"ones in the middle", edited([&](Bytes& b) {
            for (std::size_t i = middle; i < middle + 300; i += 2) b[i] = 0xFF, b[i + 1] = 0x00;
-           return b;
-         }()},
-        {"a marker in the middle",
-         [&] {
-           Bytes b = jpeg;
-           b[middle] = 0xFF;
-           b[middle + 1] = 0x01;
-           return b;
-         }()},
-        {"the end of the picture in the middle",
-         [&] {
-           Bytes b = jpeg;
-           b[middle] = 0xFF;
-           b[middle + 1] = 0xD9;
-           return b;
-         }()},
+         })},
+        {"a marker in the middle", edited([&](Bytes& b) { b[middle] = 0xFF, b[middle + 1] = 0x01; })},
+        {"the end of the picture in the middle", edited([&](Bytes& b) { b[middle] = 0xFF, b[middle + 1] = 0xD9; })},
     };
     for (const auto& d : damaged) ExpectSameAsLibjpeg(d.bytes, std::string(l->name) + ", " + d.what);
     if (markers.size() < 8) continue;
     const std::size_t m = markers[markers.size() / 2];
-    const struct {
-      const char* what;
-      Bytes bytes;
-    } restart_damage[] = {
-        {"a restart marker gone",
-         [&] {
-           Bytes b = jpeg;
-           b.erase(b.begin() + static_cast<std::ptrdiff_t>(m), b.begin() + static_cast<std::ptrdiff_t>(m + 2));
-           return b;
-         }()},
-        {"a restart marker one ahead",
-         [&] {
-           Bytes b = jpeg;
-           b[m + 1] = static_cast<std::uint8_t>(0xD0 + ((b[m + 1] - 0xD0 + 1) & 7));
-           return b;
-         }()},
-        {"a restart marker one behind",
-         [&] {
-           Bytes b = jpeg;
-           b[m + 1] = static_cast<std::uint8_t>(0xD0 + ((b[m + 1] - 0xD0 + 7) & 7));
-           return b;
-         }()},
-        {"a restart marker far off",
-         [&] {
-           Bytes b = jpeg;
-           b[m + 1] = static_cast<std::uint8_t>(0xD0 + ((b[m + 1] - 0xD0 + 4) & 7));
-           return b;
-         }()},
-        {"junk before a restart marker",
-         [&] {
-           Bytes b = jpeg;
-           b.insert(b.begin() + static_cast<std::ptrdiff_t>(m), {0x12, 0x34, 0xFF, 0x00, 0x56});
-           return b;
-         }()},
+    // The marker at m numbered `offset` restarts later (mod 8).
+    const auto renumbered = [&](int offset) {
+      return edited([&](Bytes& b) { b[m + 1] = static_cast<std::uint8_t>(0xD0 + ((b[m + 1] - 0xD0 + offset) & 7)); });
+    };
+    const Damage restart_damage[] = {
+        {"a restart marker gone", edited([&](Bytes& b) { b.erase(b.begin() + at(m), b.begin() + at(m + 2)); })},
+        {"a restart marker one ahead", renumbered(1)},
+        {"a restart marker one behind", renumbered(7)},
+        {"a restart marker far off", renumbered(4)},
+        {"junk before a restart marker", edited([&](Bytes& b) {
+           b.insert(b.begin() + at(m), {0x12, 0x34, 0xFF, 0x00, 0x56});
+         })},
         {"a restart's data gone",
-         [&] {
-           Bytes b = jpeg;
-           b.erase(b.begin() + static_cast<std::ptrdiff_t>(m + 2),
-                   b.begin() + static_cast<std::ptrdiff_t>(markers[markers.size() / 2 + 1]));
-           return b;
-         }()},
+         edited([&](Bytes& b) { b.erase(b.begin() + at(m + 2), b.begin() + at(markers[markers.size() / 2 + 1])); })},
     };
     for (const auto& d : restart_damage) ExpectSameAsLibjpeg(d.bytes, std::string(l->name) + ", " + d.what);
   }
