@@ -22,26 +22,26 @@ constexpr int kCardDpi = 96;
 
 CardMaker::CardMaker() : canvas_(card::CardBackgroundBytes(), kCardDpi) {}
 
-std::optional<std::string> CardMaker::Compose(const CardRequest& request) {
+std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, std::string_view avatar_name) {
   canvas::ByteSource avatar;
   std::unique_ptr<platform::FileReader> file;
-  if (request.avatar == kStandardStream) {
+  if (avatar_name == kStandardStream) {
     avatar = [](std::uint8_t* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); };
-  } else if (!request.avatar.empty()) {
+  } else if (!avatar_name.empty()) {
     std::error_code error;
-    file = platform::FileReader::Open(ToPath(request.avatar), &error);
-    if (!file) return "cannot read avatar " + Quoted(request.avatar) + ": " + SystemReason(error);
+    file = platform::FileReader::Open(ToPath(avatar_name), &error);
+    if (!file) return "cannot read avatar " + Quoted(avatar_name) + ": " + SystemReason(error);
     avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
   }
   const char* refusal = nullptr;
-  if (request.ticks) {
-    platform::FixedTickCounter ticks(*request.ticks);
+  if (checked.ticks) {
+    platform::FixedTickCounter ticks(*checked.ticks);
     std::atomic<std::uint32_t> seed_counter{0};  // as in a fresh process
-    refusal = card::ComposeCardFrom(canvas_, request.texts, avatar, ticks, seed_counter);
+    refusal = card::ComposeCardFrom(canvas_, checked.inputs, avatar, ticks, seed_counter);
   } else {
-    refusal = card::ComposeCardFrom(canvas_, request.texts, avatar, platform::SystemTicks(), card::SeedCounter());
+    refusal = card::ComposeCardFrom(canvas_, checked.inputs, avatar, platform::SystemTicks(), card::SeedCounter());
   }
-  if (refusal) return "avatar " + Quoted(request.avatar) + ": " + refusal;
+  if (refusal) return "avatar " + Quoted(avatar_name) + ": " + refusal;
   return std::nullopt;
 }
 

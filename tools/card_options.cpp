@@ -1,47 +1,46 @@
 #include "tools/card_options.h"
 
-#include <charconv>
-
-#include "tools/cli_common.h"
-
 namespace cli {
 
 CLI::Validator WholeNumber(std::int64_t least, std::int64_t most) {
   return CLI::Validator(
       [least, most](std::string& text) -> std::string {
         std::int64_t value = 0;
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (text.empty() || error != std::errc() || stop != end || value < least || value > most)
-          return Quoted(text) + " is not a whole number" +
-                 (least > INT32_MIN ? " from " + std::to_string(least) + " to " + std::to_string(most) : "");
-        return {};
+        return card::ReadWholeNumber(text, least, most, value).value_or("");
       },
       "");
 }
 
-void AddTicksOption(CLI::App& command, std::int64_t& ticks, CLI::Option*& option) {
-  option = command.add_option("--ticks", ticks, "fix the tick counter, so the tags' colours come out the same")
-               ->type_name("N")
-               ->check(WholeNumber(0, 0xFFFFFFFF));
+void AddCardOptionRows(CLI::App& command, card::CardRequest& request) {
+  for (const card::CardOptionRow& row : card::CardOptionRows()) {
+    // Checked as CLI11 checks, so that a bad value is a usage error naming the option.
+    const auto read = row.read;
+    const CLI::Validator check(
+        [read](std::string& text) -> std::string {
+          card::CardRequest scratch;
+          return read(text, scratch).value_or("");
+        },
+        "");
+    command
+        .add_option_function<std::string>(
+            "--" + std::string(row.name), [read, &request](const std::string& text) { read(text, request); },
+            std::string(row.help))
+        ->type_name(std::string(row.value_name))
+        ->check(check);
+  }
 }
 
 void AddCardOptions(CLI::App& command, CardOptions& options) {
-  command.add_option("--nickname", options.texts.nickname, "nickname, at most 12 bytes in GBK")->type_name("TEXT");
-  command.add_option("--qq", options.texts.qq_number, "QQ number, at most 10 bytes in GBK")->type_name("TEXT");
-  command.add_option("--signature", options.texts.signature, "personal signature")->type_name("TEXT");
-  command.add_option("--impression", options.texts.impression, "impression tags, separated by \"、\"")
-      ->type_name("TEXT");
+  for (const card::CardTextRow& row : card::CardTextRows())
+    command.add_option("--" + std::string(row.name), options.request.texts.*row.utf8, std::string(row.help))
+        ->type_name("TEXT");
   command.add_option("--avatar", options.avatar, "avatar picture (JPEG, PNG, BMP, GIF, ICO, CUR, PCX; - for stdin)")
       ->type_name("PATH");
-  AddTicksOption(command, options.ticks, options.ticks_option);
+  AddCardOptionRows(command, options.request);
 }
 
-std::optional<std::string> MakeRequest(const CardOptions& options, CardRequest& request) {
-  if (auto refusal = CheckCardTexts(options.texts, "--", request.texts)) return refusal;
-  request.avatar = options.avatar;
-  if (options.ticks_option->count() > 0) request.ticks = static_cast<std::uint32_t>(options.ticks);
-  return std::nullopt;
+std::optional<std::string> CheckOptions(const CardOptions& options, card::CheckedCard& card) {
+  return card::CheckCardRequest(options.request, "--", card);
 }
 
 }  // namespace cli

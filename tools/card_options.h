@@ -1,21 +1,18 @@
 #pragma once
-// The options render and save share: the card's texts, avatar and ticks.
+// The options render and save share: the card's texts, avatar and options.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "tools/card_maker.h"
-#include "tools/card_texts.h"
+#include "card/card_request.h"
 
 namespace cli {
 
 struct CardOptions {
-  CardTexts texts = InitialTexts();
-  std::string avatar;
-  std::int64_t ticks = 0;
-  CLI::Option* ticks_option = nullptr;
+  card::CardRequest request;
+  std::string avatar;  // as given (UTF-8), "-" for standard input; empty: no avatar
 };
 
 void AddCardOptions(CLI::App& command, CardOptions& options);
@@ -24,10 +21,10 @@ void AddCardOptions(CLI::App& command, CardOptions& options);
 // `"nope" is not a whole number from 0 to 4294967295`.
 CLI::Validator WholeNumber(std::int64_t least, std::int64_t most);
 
-// Ticks from 0 to 2^32 - 1, as the counter runs.
-void AddTicksOption(CLI::App& command, std::int64_t& ticks, CLI::Option*& option);
+// The card's options other than the texts (--ticks ...), read into `request`.
+void AddCardOptionRows(CLI::App& command, card::CardRequest& request);
 
-// The texts checked into `request`, with the avatar named, or the refusal.
-std::optional<std::string> MakeRequest(const CardOptions& options, CardRequest& request);
+// The request checked, or the refusal.
+std::optional<std::string> CheckOptions(const CardOptions& options, card::CheckedCard& card);
 
 }  // namespace cli

@@ -31,7 +31,7 @@ constexpr std::array<const char*, kColumnCount> kColumnNames = {"nickname",   "q
 // One row of the table, as read: texts in UTF-8, paths as written there.
 struct Row {
   std::size_t number = 0;
-  CardTexts texts;
+  card::CardTexts texts;
   std::string avatar;  // resolved against the table's folder; empty: no avatar
   std::string file;    // relative to --dir; empty: the next free IMG<n>.jpg
   std::optional<FileFormat> format;
@@ -104,7 +104,7 @@ class BatchCommand final : public Command {
     app->add_option("--jobs", jobs_, "cards composed at once (default: the machine's cores)")
         ->type_name("N")
         ->check(WholeNumber(1, 256));
-    AddTicksOption(*app, ticks_, ticks_option_);
+    AddCardOptionRows(*app, options_);
     app->add_option("CARDS", table_, "UTF-8 CSV table with a header row; - for stdin")->type_name("")->required();
     app->footer(
         "Columns (in any order, any may be left out): nickname, qq, signature, impression, avatar, file.\n"
@@ -166,7 +166,7 @@ class BatchCommand final : public Command {
       const CsvRecord& record = records[r];
       Row row;
       row.number = record.row;
-      row.texts = InitialTexts();
+      row.texts = card::InitialTexts();
       if (record.fields.size() != width) {
         row.refusal = std::to_string(record.fields.size()) + " fields where the header has " + std::to_string(width);
         rows.push_back(std::move(row));
@@ -205,14 +205,14 @@ class BatchCommand final : public Command {
       made.refusal = row.refusal;
       return made;
     }
-    CardRequest request;
-    if (ticks_option_->count() > 0) request.ticks = static_cast<std::uint32_t>(ticks_);
-    if (auto refusal = CheckCardTexts(row.texts, "", request.texts)) {
+    card::CardRequest request = options_;
+    request.texts = row.texts;
+    card::CheckedCard checked;
+    if (auto refusal = card::CheckCardRequest(request, "", checked)) {
       made.refusal = refusal;
       return made;
     }
-    request.avatar = row.avatar;
-    if (auto refusal = maker.Compose(request)) {
+    if (auto refusal = maker.Compose(checked, row.avatar)) {
       made.refusal = refusal;
       return made;
     }
@@ -334,8 +334,7 @@ class BatchCommand final : public Command {
   std::string table_;
   std::string directory_;
   int jobs_ = 0;
-  std::int64_t ticks_ = 0;
-  CLI::Option* ticks_option_ = nullptr;
+  card::CardRequest options_;  // the options every row's card takes
   std::set<std::string> named_files_;
   std::int64_t next_number_ = 1;
 };

@@ -1,4 +1,5 @@
 // render: composes the card and writes it in the format its name asks for.
+#include "tools/card_maker.h"
 #include "tools/card_options.h"
 #include "tools/cli_common.h"
 #include "tools/commands.h"
@@ -36,13 +37,13 @@ class RenderCommand final : public Command {
                           ": name it .bmp, .png, .jpg or .jpeg, or give --format");
       return kExitUsage;
     }
-    CardRequest request;
-    if (auto refusal = MakeRequest(card_, request)) {
+    card::CheckedCard checked;
+    if (auto refusal = CheckOptions(card_, checked)) {
       Complain(kName, *refusal);
       return kExitFailure;
     }
     CardMaker maker;
-    if (auto refusal = maker.Compose(request)) {
+    if (auto refusal = maker.Compose(checked, card_.avatar)) {
       Complain(kName, *refusal);
       return kExitFailure;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "save/save_card.h"
+#include "tools/card_maker.h"
 #include "tools/card_options.h"
 #include "tools/cli_common.h"
 #include "tools/commands.h"
@@ -39,13 +40,13 @@ class SaveCommand final : public Command {
   }
 
   int Run() override {
-    CardRequest request;
-    if (auto refusal = MakeRequest(card_, request)) {
+    card::CheckedCard checked;
+    if (auto refusal = CheckOptions(card_, checked)) {
       Complain(kName, *refusal);
       return kExitFailure;
     }
     CardMaker maker;
-    if (auto refusal = maker.Compose(request)) {
+    if (auto refusal = maker.Compose(checked, card_.avatar)) {
       Complain(kName, *refusal);
       return kExitFailure;
     }
