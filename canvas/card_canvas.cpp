@@ -157,7 +157,8 @@ void CardCanvas::DrawPicture(const DecodedPicture& picture, std::int32_t x, std:
                              std::int32_t height) {
   if (!picture.Complete()) return;
   if (width <= 0 || height <= 0 || width > kMaxTargetSize || height > kMaxTargetSize) return;
-  BlendScaled(picture, x, y, width, height, false, kWholeArea);
+  BlendScaled(picture, x, y, width, height, false, kWholeArea,
+              FitWindow(fit_, picture.width, picture.height, width, height));
   Changed();
 }
 
@@ -180,7 +181,7 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
                                         std::int32_t height, std::string_view identity) {
   const Region rectangle{x, y, width, height};
   const auto same = [&](Region r) { return r.x == x && r.y == y && r.width == width && r.height == height; };
-  if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle)) {
+  if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle) && remembered_.fit == fit_) {
     if (remembered_.refusal) return remembered_.refusal;
     const Region target = Intersect(rectangle, kWholeArea);
     const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
@@ -212,6 +213,7 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
     if (!identity.empty()) {
       remembered_.identity = std::string(identity);
       remembered_.rectangle = rectangle;
+      remembered_.fit = fit_;
       remembered_.refusal = refusal;
     }
     return refusal;
@@ -241,7 +243,9 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
   const std::size_t shown_size = shown_row * static_cast<std::size_t>(target.height);
   const auto shown = std::make_unique_for_overwrite<std::uint8_t[]>(shown_size);
-  AreaScaler scaler(reader.Width(), reader.Height(), 3, width, height, [&](std::int32_t ty, const std::uint8_t* row) {
+  const PictureWindow source = FitWindowAtSize(fit_, reader.NaturalWidth(), reader.NaturalHeight(), reader.Width(),
+                                               reader.Height(), width, height);
+  AreaScaler scaler(source.width, source.height, 3, width, height, [&](std::int32_t ty, const std::uint8_t* row) {
     const std::int64_t cy = std::int64_t{y} + ty;
     if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
     std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, shown_row,
@@ -255,7 +259,8 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   std::uint8_t* const row = line.get() + (reinterpret_cast<std::uintptr_t>(line.get()) % 16 == 0 ? 1 : 0);
   for (std::int32_t sy = 0; sy < reader.Height(); ++sy) {
     if (!reader.ReadRow(row)) return "JPEG: the data breaks off in an error";
-    scaler.AddRow(row);
+    // Rows outside the window are still decoded: the whole file has to be sound.
+    if (sy >= source.y && sy - source.y < source.height) scaler.AddRow(row + static_cast<std::size_t>(source.x) * 3);
   }
   if (!reader.Finish()) return "JPEG: the data ends in an error";
   for (std::int32_t r = 0; r < target.height; ++r)
@@ -268,7 +273,7 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
 }
 
 void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                             std::int32_t height, bool as_background, Region clip) {
+                             std::int32_t height, bool as_background, Region clip, PictureWindow source) {
   const Region target = Intersect(Region{x, y, width, height}, clip);
   if (target.width == 0) return;
   // A bilevel picture (1-bit PCX) shows 0 white and 1 in the background colour as an avatar,
@@ -277,6 +282,9 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
                                               : BilevelColors{Rgb{255, 255, 255}, RgbFromColorRef(background_color_)};
   const int channels = DrawChannels(picture);
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(picture.width) * 4);
+  const bool whole = source.width == picture.width && source.height == picture.height;
+  // A row of the window starts this far into a row of the picture.
+  const std::size_t skip = static_cast<std::size_t>(source.x) * static_cast<std::size_t>(channels);
 
   auto put_row = [&](std::int32_t ty, const std::uint8_t* row) {
     const std::int64_t cy = std::int64_t{y} + ty;
@@ -299,18 +307,28 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
     }
   };
 
-  if (width == picture.width && height == picture.height) {
+  if (width == source.width && height == source.height) {
     // Natural size: a plain copy of the rows that show, as far as they show.
-    const std::int32_t columns = target.x + target.width - x;
+    const std::int32_t columns = source.x + target.x + target.width - x;
     for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy)
-      put_row(cy - y, DrawRow(picture, cy - y, scratch.data(), bilevel, columns));
+      put_row(cy - y, DrawRow(picture, source.y + cy - y, scratch.data(), bilevel, columns) + skip);
     return;
   }
-  if (picture.held_part) return BlendScaledHeldPart(picture, x, y, width, height, bilevel, target);
+  if (picture.held_part) return BlendScaledHeldPart(picture, x, y, width, height, bilevel, target, source);
+  if (whole) {
+    ScaleByAreaAveraging(
+        picture.width, picture.height, channels,
+        [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); }, width, height,
+        put_row);
+    return;
+  }
+  // The scaler's row buffer holds only the window's width: rows are made in `scratch`.
   ScaleByAreaAveraging(
-      picture.width, picture.height, channels,
-      [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); }, width, height,
-      put_row);
+      source.width, source.height, channels,
+      [&](std::int32_t sy, std::uint8_t*) {
+        return DrawRow(picture, source.y + sy, scratch.data(), bilevel, source.x + source.width) + skip;
+      },
+      width, height, put_row);
 }
 
 // A picture that holds only its top-left part and shows one colour elsewhere:
@@ -319,7 +337,7 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
 // from the few source pixels under them. The weights are those of the whole
 // picture, so every pixel comes out as scaling it all would give.
 void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                                     std::int32_t height, BilevelColors bilevel, Region target) {
+                                     std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source) {
   const Rgb fill = picture.held_part->fill;
   for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy) {
     std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(cy) * kWidth + static_cast<std::size_t>(target.x)) * 3;
@@ -329,14 +347,17 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
       p[2] = fill.b;
     }
   }
-  const ScaledCorner corner =
-      CornerOfScaling(picture.width, picture.height, width, height, picture.HeldWidth(), picture.HeldHeight());
+  // The held part within the window: at the window's top-left, when any of it is inside.
+  const std::int32_t held_width = std::clamp(picture.HeldWidth() - source.x, 0, source.width);
+  const std::int32_t held_height = std::clamp(picture.HeldHeight() - source.y, 0, source.height);
+  if (held_width == 0 || held_height == 0) return;
+  const ScaledCorner corner = CornerOfScaling(source.width, source.height, width, height, held_width, held_height);
   if (corner.target_columns == 0 || corner.target_rows == 0) return;
   // The part of the target rectangle that shows, within the corner.
   const Region shown = Intersect(target, Region{x, y, corner.target_columns, corner.target_rows});
   if (shown.width == 0) return;
   AreaScaler scaler(
-      picture.width, picture.height, 3, width, height,
+      source.width, source.height, 3, width, height,
       [&](std::int32_t ty, const std::uint8_t* row) {
         const std::int64_t cy = std::int64_t{y} + ty;
         if (cy < shown.y || cy >= std::int64_t{shown.y} + shown.height) return;
@@ -344,9 +365,11 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
                     pixels_.data() + (static_cast<std::size_t>(cy) * kWidth + static_cast<std::size_t>(shown.x)) * 3);
       },
       corner.source_columns);
-  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(corner.source_columns) * 3);
+  const std::int32_t columns = source.x + corner.source_columns;
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(columns) * 3);
   for (std::int32_t sy = 0; sy < corner.source_rows; ++sy)
-    scaler.AddRow(picture.RgbRow(sy, scratch.data(), bilevel, corner.source_columns));
+    scaler.AddRow(picture.RgbRow(source.y + sy, scratch.data(), bilevel, columns) +
+                  static_cast<std::size_t>(source.x) * 3);
 }
 
 void CardCanvas::PaintBackground(Region region) {
@@ -389,7 +412,7 @@ void CardCanvas::RenderBackground() {
     for (std::int64_t ty = 0; ty < kHeight; ty += bg.height)
       for (std::int64_t tx = 0; tx < kWidth; tx += bg.width)
         BlendScaled(bg, static_cast<std::int32_t>(tx), static_cast<std::int32_t>(ty), bg.width, bg.height, true,
-                    kWholeArea);
+                    kWholeArea, PictureWindow{0, 0, bg.width, bg.height});
   }
   background_pixels_ = std::move(pixels_);
   pixels_ = std::move(shown);

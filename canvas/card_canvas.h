@@ -13,6 +13,7 @@
 #include "canvas/formats/decode_result.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture.h"
+#include "canvas/picture_fit.h"
 
 namespace canvas {
 
@@ -36,8 +37,13 @@ class CardCanvas {
   void SetBackgroundPicture(PictureBytes bytes);
   void SetFontSize(std::int32_t points);
   void SetTextColor(ColorRef color);
+  // How the picture drawing operations below put a picture into their
+  // rectangle: stretched (the start) or cropped to fill it. Affects pictures
+  // drawn afterwards only.
+  void SetPictureFit(PictureFit fit) { fit_ = fit; }
+  PictureFit Fit() const { return fit_; }
   void WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gbk_text);
-  // Scales the picture into the rectangle; a picture that is not whole, or
+  // Scales the picture into the rectangle, as the fit says; a picture that is not whole, or
   // a failed decoding, draws nothing.
   void DrawPicture(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                    std::int32_t height);
@@ -54,7 +60,8 @@ class CardCanvas {
   // kMaxHeldFileBytes. Returns why nothing was drawn, or nullptr when drawn.
   // With an `identity` (the file's, unchanged as long as the file is), a
   // JPEG is remembered as it was drawn: drawing the same identity into the
-  // same rectangle again shows it without reading or decoding anything.
+  // same rectangle with the same fit again shows it without reading or
+  // decoding anything.
   // Every key in the avatar path box composes the card, and a large photo
   // takes a good part of a second to decode.
   const char* DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -86,11 +93,12 @@ class CardCanvas {
   void Changed();
   const char* DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::vector<std::uint8_t>* keep);
+  // `source`: the window of the picture that goes into the rectangle.
   void RenderBackground();
   void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                   std::int32_t height, bool as_background, Region clip);
+                   std::int32_t height, bool as_background, Region clip, PictureWindow source);
   void BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, BilevelColors bilevel, Region target);
+                           std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source);
 
   std::vector<std::uint8_t> pixels_;
   PictureBytes background_bytes_;
@@ -103,6 +111,7 @@ class CardCanvas {
   struct RememberedPicture {
     std::string identity;
     Region rectangle;
+    PictureFit fit = PictureFit::Stretch;
     const char* refusal = nullptr;  // nullptr: drawn; `shown` holds the visible part
     std::vector<std::uint8_t> shown;
   } remembered_;
@@ -110,6 +119,7 @@ class CardCanvas {
   int dpi_;
   int pixel_height_ = 0;  // 0: the font's default
   ColorRef text_color_ = 0x000000;
+  PictureFit fit_ = PictureFit::Stretch;
   std::function<void()> listener_;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // The five inputs a card is composed from, read afresh from wherever the user
 // keeps them (the window's edit boxes): four GBK texts and the avatar's path
-// as the system names it.
+// as the system names it, and how the avatar goes into its frame.
 #include <filesystem>
 #include <string>
+
+#include "canvas/picture_fit.h"
 
 namespace card {
 
@@ -15,6 +17,8 @@ class CardInputSource {
   virtual std::string Signature() = 0;
   virtual std::string Impression() = 0;
   virtual std::filesystem::path AvatarPath() = 0;
+  // Stretched into the frame unless the user asked to keep the proportions.
+  virtual canvas::PictureFit AvatarFit() { return canvas::PictureFit::Stretch; }
 };
 
 struct CardInputs {
@@ -23,6 +27,7 @@ struct CardInputs {
   std::string signature;
   std::string impression;
   std::filesystem::path avatar_path;
+  canvas::PictureFit avatar_fit = canvas::PictureFit::Stretch;
 };
 
 // Inputs held in memory, for the command line and tests.
@@ -34,6 +39,7 @@ class FixedCardInputs final : public CardInputSource {
   std::string Signature() override { return inputs_.signature; }
   std::string Impression() override { return inputs_.impression; }
   std::filesystem::path AvatarPath() override { return inputs_.avatar_path; }
+  canvas::PictureFit AvatarFit() override { return inputs_.avatar_fit; }
 
  private:
   CardInputs inputs_;
