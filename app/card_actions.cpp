@@ -56,9 +56,9 @@ SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t 
   return {path, entry.kind};
 }
 
-const std::vector<std::string>& CanvasMenuItems() {
-  static const std::vector<std::string> items{kCopyPictureItem, kSaveAsItem};
-  return items;
+std::vector<MenuItem> CanvasMenuItems(canvas::PictureFit fit) {
+  return {MenuItem{kCopyPictureItem}, MenuItem{kSaveAsItem},
+          MenuItem{kKeepProportionsItem, true, fit == canvas::PictureFit::Crop}};
 }
 
 CardActions::CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas,
@@ -66,16 +66,18 @@ CardActions::CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas,
     : toolkit_(toolkit), canvas_(canvas), save_folder_(std::move(save_folder)), compose_(std::move(compose)) {}
 
 void CardActions::ShowMenu(int x, int y) {
-  const std::optional<std::size_t> chosen = toolkit_.ShowCanvasMenu(CanvasMenuItems(), x, y);
+  const std::optional<std::size_t> chosen = toolkit_.ShowCanvasMenu(CanvasMenuItems(fit_), x, y);
   if (!chosen) return;
   if (*chosen == 0) Run(CanvasCommand::CopyPicture);
   if (*chosen == 1) Run(CanvasCommand::SaveAs);
+  if (*chosen == 2) Run(CanvasCommand::KeepProportions);
 }
 
 void CardActions::Run(CanvasCommand command) {
   switch (command) {
     case CanvasCommand::CopyPicture: CopyPicture(); break;
     case CanvasCommand::SaveAs: SaveAs(); break;
+    case CanvasCommand::KeepProportions: ToggleKeepProportions(); break;
   }
 }
 
@@ -103,6 +105,11 @@ void CardActions::SaveAs() {
   // Told as Save's outcome is: "保存成功" naming the file, or "保存失败".
   const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, SaveType(target.kind)));
   toolkit_.ShowPathMessage(message.caption, message.text, message.path);
+}
+
+void CardActions::ToggleKeepProportions() {
+  fit_ = fit_ == canvas::PictureFit::Crop ? canvas::PictureFit::Stretch : canvas::PictureFit::Crop;
+  if (compose_) compose_();
 }
 
 void CardActions::Drop(const std::vector<DroppedItem>& items) {

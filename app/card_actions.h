@@ -12,6 +12,7 @@
 
 #include "app/toolkit.h"
 #include "canvas/card_canvas.h"
+#include "canvas/picture_fit.h"
 #include "platform/files.h"
 
 namespace app {
@@ -19,6 +20,8 @@ namespace app {
 // "复制图片(&C)", "另存为(&A)…"
 inline const std::string kCopyPictureItem = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)";
 inline const std::string kSaveAsItem = "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD";
+// "保持比例(&K)": the avatar cropped to fill its frame instead of stretched.
+inline const std::string kKeepProportionsItem = "\xB1\xA3\xB3\xD6\xB1\xC8\xC0\xFD(&K)";
 // The save dialog's file types: "JPEG 图片（*.jpg）", "PNG 图片（*.png）".
 inline const std::string kJpegFileType = "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9";
 inline const std::string kPngFileType = "PNG \xCD\xBC\xC6\xAC\xA3\xA8*.png\xA3\xA9";
@@ -30,7 +33,7 @@ inline const std::string kCopyFailedText = "\xBC\xF4\xCC\xF9\xB0\xE5\xCE\xDE\xB7
 enum class CardFileKind { Jpeg, Png };
 
 // The menu's entries, in the order of CanvasMenuItems().
-enum class CanvasCommand { CopyPicture, SaveAs };
+enum class CanvasCommand { CopyPicture, SaveAs, KeepProportions };
 
 // The file and its kind for what the user confirmed: a typed ".jpg",
 // ".jpeg" or ".png" (any letter case) decides the kind; otherwise the
@@ -41,8 +44,8 @@ struct SaveAsTarget {
 };
 SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type);
 
-// The menu's texts.
-const std::vector<std::string>& CanvasMenuItems();
+// The menu's entries, 保持比例 checked when the avatar keeps its proportions.
+std::vector<MenuItem> CanvasMenuItems(canvas::PictureFit fit);
 
 // The keyboard's menu opens here, near the canvas's top-left corner.
 inline constexpr int kKeyboardMenuX = 8;
@@ -59,6 +62,12 @@ class CardActions {
 
   void CopyPicture();
   void SaveAs();
+  // Switches the avatar between stretched and cropped to fill its frame,
+  // and composes the card again to show it.
+  void ToggleKeepProportions();
+  // How the avatar goes into its frame: stretched until the user asks
+  // otherwise; remembered until the program ends, never saved.
+  canvas::PictureFit AvatarFit() const { return fit_; }
   // The first local file's path goes into 编辑框_URL and the card is composed, as
   // typing the path would; anything else is ignored.
   void Drop(const std::vector<DroppedItem>& items);
@@ -72,6 +81,7 @@ class CardActions {
   const canvas::CardCanvas& canvas_;
   std::function<platform::Path()> save_folder_;
   std::function<void()> compose_;
+  canvas::PictureFit fit_ = canvas::PictureFit::Stretch;
 };
 
 }  // namespace app

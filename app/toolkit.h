@@ -68,6 +68,15 @@ struct ClipboardPicture {
   std::vector<std::uint8_t> bmp_file;
 };
 
+// An entry of a pop-up menu: a GBK text with an "&" mnemonic; a checkable
+// entry shows whether it is on.
+struct MenuItem {
+  std::string text;
+  bool checkable = false;
+  bool checked = false;
+  bool operator==(const MenuItem&) const = default;
+};
+
 // One thing dropped onto the window.
 struct DroppedItem {
   bool local_file = false;     // a file of the local file system (not a web address, not text)
@@ -117,10 +126,10 @@ class Toolkit {
   // windows, message boxes and file dialog included.
   virtual void ApplyVisualTheme(int scheme) = 0;
 
-  // A pop-up menu at (x, y) of the canvas's drawing area; `items` are GBK
-  // texts with "&" mnemonics. The index of the chosen item, or nothing when
-  // the menu was dismissed. Returns once the menu has closed.
-  virtual std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) = 0;
+  // A pop-up menu at (x, y) of the canvas's drawing area. The index of the
+  // chosen item, or nothing when the menu was dismissed. Returns once the
+  // menu has closed.
+  virtual std::optional<std::size_t> ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) = 0;
   // The system's modal save dialog; it asks before replacing a file.
   virtual std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) = 0;
   // Puts the picture on the clipboard in both forms; false when the

@@ -110,7 +110,7 @@ void WindowBehaviour::LoadFirstCard() {
 }
 
 void WindowBehaviour::ComposeCard() {
-  BoxInputs inputs(toolkit_);
+  BoxInputs inputs(toolkit_, actions_.AvatarFit());
   card::ComposeCard(canvas_, inputs, ticks_);
 }
 

@@ -38,15 +38,17 @@ CardSaver DefaultCardSaver();
 // The card inputs, read afresh from the edit boxes at every call.
 class BoxInputs final : public card::CardInputSource {
  public:
-  explicit BoxInputs(Toolkit& toolkit) : toolkit_(toolkit) {}
+  BoxInputs(Toolkit& toolkit, canvas::PictureFit fit) : toolkit_(toolkit), fit_(fit) {}
   std::string Nickname() override { return toolkit_.BoxText(Box::Nickname); }
   std::string QqNumber() override { return toolkit_.BoxText(Box::QqNumber); }
   std::string Signature() override { return toolkit_.BoxText(Box::Signature); }
   std::string Impression() override { return toolkit_.BoxText(Box::Impression); }
   platform::Path AvatarPath() override { return toolkit_.BoxPath(Box::AvatarPath); }
+  canvas::PictureFit AvatarFit() override { return fit_; }
 
  private:
   Toolkit& toolkit_;
+  canvas::PictureFit fit_;
 };
 
 class WindowBehaviour {

@@ -51,10 +51,14 @@ std::optional<QString> ChooseWithFileDialog(const QtFileDialogRequest& request) 
   return chosen.first();
 }
 
-std::optional<int> ShowPopupMenu(const QStringList& items, const QPoint& global_position) {
+std::optional<int> ShowPopupMenu(const QList<QtMenuItem>& items, const QPoint& global_position) {
   QMenu menu(QApplication::activeWindow());
   menu.setObjectName(QStringLiteral("画板菜单"));
-  for (const QString& item : items) menu.addAction(item);
+  for (const QtMenuItem& item : items) {
+    QAction* action = menu.addAction(item.text);
+    action->setCheckable(item.checkable);
+    action->setChecked(item.checked);
+  }
   const QAction* chosen = menu.exec(global_position);
   if (!chosen) return std::nullopt;
   const int index = static_cast<int>(menu.actions().indexOf(const_cast<QAction*>(chosen)));
@@ -239,14 +243,14 @@ void QtToolkit::CallLater(int milliseconds, std::function<void()> call) {
 
 void QtToolkit::ApplyVisualTheme(int scheme) { qt::ApplyVisualTheme(scheme); }
 
-std::optional<std::size_t> QtToolkit::ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) {
+std::optional<std::size_t> QtToolkit::ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) {
   if (!services_.show_menu) return std::nullopt;
-  QStringList texts;
-  for (const std::string& item : items) texts << FromGbk(item);
+  QList<QtMenuItem> entries;
+  for (const MenuItem& item : items) entries << QtMenuItem{FromGbk(item.text), item.checkable, item.checked};
   const CanvasView* view = window_.Canvas();
   const QPoint at = view->mapToGlobal(QPoint(x + CanvasView::kBorder, y + CanvasView::kBorder));
-  const std::optional<int> chosen = services_.show_menu(texts, at);
-  if (!chosen || *chosen < 0 || *chosen >= texts.size()) return std::nullopt;
+  const std::optional<int> chosen = services_.show_menu(entries, at);
+  if (!chosen || *chosen < 0 || *chosen >= entries.size()) return std::nullopt;
   return static_cast<std::size_t>(*chosen);
 }
 

@@ -39,6 +39,13 @@ struct QtSaveAnswer {
   int chosen_filter = 0;
 };
 
+// An entry of a pop-up menu, as Qt shows it.
+struct QtMenuItem {
+  QString text;  // with an "&" mnemonic
+  bool checkable = false;
+  bool checked = false;
+};
+
 struct SystemServices {
   // A message box with one OK button, no icon, owned by no window; returns
   // when dismissed.
@@ -47,9 +54,9 @@ struct SystemServices {
   std::function<std::optional<QString>(const QtFileDialogRequest& request)> choose_file;
   // The shell's "open" on an address.
   std::function<void(const QString& address)> shell_open;
-  // A pop-up menu of `items` ("&" mnemonics) at a global position: the
-  // chosen index, or nothing when dismissed.
-  std::function<std::optional<int>(const QStringList& items, const QPoint& global_position)> show_menu;
+  // A pop-up menu of `items` at a global position: the chosen index, or
+  // nothing when dismissed.
+  std::function<std::optional<int>(const QList<QtMenuItem>& items, const QPoint& global_position)> show_menu;
   // The modal save dialog: the confirmed path and filter, or nothing.
   std::function<std::optional<QtSaveAnswer>(const QtSaveDialogRequest& request)> choose_save_file;
 };
@@ -94,7 +101,7 @@ class QtToolkit final : public Toolkit {
   void ShellOpen(std::string_view address) override;
   void CallLater(int milliseconds, std::function<void()> call) override;
   void ApplyVisualTheme(int scheme) override;
-  std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) override;
+  std::optional<std::size_t> ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) override;
   std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override;
   bool PutPictureOnClipboard(const ClipboardPicture& picture) override;
 

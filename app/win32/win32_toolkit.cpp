@@ -142,11 +142,13 @@ void Win32Toolkit::ApplyVisualTheme(int /*scheme*/) {
 
 namespace app::win32 {
 
-std::optional<std::size_t> Win32Toolkit::ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) {
+std::optional<std::size_t> Win32Toolkit::ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return std::nullopt;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), Wide(items[i]).c_str());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const UINT flags = static_cast<UINT>(MF_STRING) | static_cast<UINT>(items[i].checked ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuW(menu, flags, static_cast<UINT_PTR>(i + 1), Wide(items[i].text).c_str());
+  }
   POINT at{x + CanvasView::kBorder, y + CanvasView::kBorder};
   ClientToScreen(window_.CanvasHandle(), &at);
   // The menu closes when the user clicks elsewhere only if its owner is in front.

@@ -26,7 +26,7 @@ class Win32Toolkit final : public Toolkit {
   void ShellOpen(std::string_view address) override;
   void CallLater(int milliseconds, std::function<void()> call) override;
   void ApplyVisualTheme(int scheme) override;
-  std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) override;
+  std::optional<std::size_t> ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) override;
   std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override;
   bool PutPictureOnClipboard(const ClipboardPicture& picture) override;
 

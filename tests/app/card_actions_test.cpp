@@ -87,11 +87,13 @@ TEST(CardShortcuts, KeysAndTheirModifiers) {
 
 // --- The menu ---------------------------------------------------------------
 
-TEST_F(CardActionsTest, MenuOffersCopyAndSaveAsWhereTheButtonWasReleased) {
+TEST_F(CardActionsTest, MenuOffersCopySaveAsAndKeepProportionsWhereTheButtonWasReleased) {
   behaviour_.OnCanvasContextMenu(40, 70);
   ASSERT_EQ(toolkit_.menus.size(), 1u);
-  EXPECT_EQ(toolkit_.menus[0],
-            (std::vector<std::string>{"\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)", "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD"}));
+  // 复制图片(&C), 另存为(&A)…, then 保持比例(&K), a check item that starts off.
+  EXPECT_EQ(toolkit_.menus[0], (std::vector<MenuItem>{{"\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)"},
+                                                      {"\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD"},
+                                                      {"\xB1\xA3\xB3\xD6\xB1\xC8\xC0\xFD(&K)", true, false}}));
   EXPECT_EQ(toolkit_.menu_points[0], std::make_pair(40, 70));
   // Dismissed: nothing else happens.
   EXPECT_TRUE(toolkit_.clipboard.empty());
@@ -138,6 +140,51 @@ TEST_F(CardActionsTest, ContextMenuKeyOpensTheMenuNearTheCanvasCorner) {
   ASSERT_EQ(toolkit_.menu_points.size(), 1u);
   EXPECT_EQ(toolkit_.menu_points[0], std::make_pair(kKeyboardMenuX, kKeyboardMenuY));
   EXPECT_EQ(toolkit_.clipboard.size(), 1u);
+}
+
+TEST_F(CardActionsTest, KeepProportionsTogglesTheAvatarBetweenStretchedAndCropped) {
+  // The avatar frame's pixels (the tags take their colours afresh each time).
+  const auto frame = [](const canvas::CardCanvas& c) {
+    std::vector<std::uint8_t> out;
+    for (int y = 5; y < 5 + 128; ++y)
+      out.insert(out.end(), c.Pixels() + (y * canvas::CardCanvas::kWidth + 5) * 3,
+                 c.Pixels() + (y * canvas::CardCanvas::kWidth + 5 + 78) * 3);
+    return out;
+  };
+  // 100 x 150: narrower than tall, but not as much as the frame's 78 x 128.
+  toolkit_.Text(Box::AvatarPath) = std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/01.jpg";
+  behaviour_.ComposeCard();
+  const std::vector<std::uint8_t> stretched = frame(canvas_);
+  // The same avatar drawn by hand, cropped to fill its frame.
+  canvas::CardCanvas by_hand(card::CardBackgroundBytes(), 96);
+  by_hand.SetPictureFit(canvas::PictureFit::Crop);
+  const std::vector<std::uint8_t> file = ReadFile(toolkit_.Text(Box::AvatarPath));
+  by_hand.DrawPictureBytes(file, 5, 5, 78, 128);
+  const std::vector<std::uint8_t> cropped = frame(by_hand);
+  ASSERT_NE(cropped, stretched);
+
+  const std::size_t kKeepProportions = 2;
+  const struct {
+    canvas::PictureFit after;
+    const std::vector<std::uint8_t>& avatar;
+  } steps[] = {{canvas::PictureFit::Crop, cropped},
+               {canvas::PictureFit::Stretch, stretched},
+               {canvas::PictureFit::Crop, cropped}};
+  for (const auto& step : steps) {
+    const bool was_on = behaviour_.Actions().AvatarFit() == canvas::PictureFit::Crop;
+    toolkit_.menu_answers.push_back(kKeepProportions);
+    behaviour_.OnCanvasContextMenu(1, 1);
+    // The menu showed the state before the choice; the card shows the new one.
+    EXPECT_EQ(toolkit_.menus.back()[kKeepProportions].checked, was_on);
+    EXPECT_EQ(behaviour_.Actions().AvatarFit(), step.after);
+    EXPECT_EQ(frame(canvas_), step.avatar);
+  }
+  // Later cards keep it, whatever composes them.
+  toolkit_.Text(Box::Nickname) = "other";
+  behaviour_.OnGenerateClicked();
+  EXPECT_EQ(frame(canvas_), cropped);
+  behaviour_.OnKeyDown(Box::AvatarPath, 'A', 0);
+  EXPECT_EQ(frame(canvas_), cropped);
 }
 
 // --- Copy ---------------------------------------------------------------------

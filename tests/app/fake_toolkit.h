@@ -62,7 +62,7 @@ class FakeToolkit final : public Toolkit {
   std::vector<int> themes;
   std::function<void()> on_message;
   // The canvas menu: what was shown, and which item is chosen, in turn.
-  std::vector<std::vector<std::string>> menus;
+  std::vector<std::vector<MenuItem>> menus;
   std::vector<std::pair<int, int>> menu_points;
   std::deque<std::optional<std::size_t>> menu_answers;
   // The save dialog.
@@ -144,7 +144,7 @@ class FakeToolkit final : public Toolkit {
     themes.push_back(scheme);
   }
 
-  std::optional<std::size_t> ShowCanvasMenu(const std::vector<std::string>& items, int x, int y) override {
+  std::optional<std::size_t> ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) override {
     log.push_back("menu " + std::to_string(x) + " " + std::to_string(y));
     menus.push_back(items);
     menu_points.emplace_back(x, y);

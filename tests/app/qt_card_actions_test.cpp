@@ -27,7 +27,8 @@ using app::qt::Program;
 namespace {
 
 const QString kSourceDir = QStringLiteral(SHOWCARD_SOURCE_DIR);
-const QStringList kMenuItems = {QStringLiteral("复制图片(&C)"), QStringLiteral("另存为(&A)…")};
+const QStringList kMenuItems = {QStringLiteral("复制图片(&C)"), QStringLiteral("另存为(&A)…"),
+                                QStringLiteral("保持比例(&K)")};
 
 struct Recorder {
   QList<QPair<QString, QString>> messages;
@@ -45,8 +46,10 @@ app::qt::SystemServices FakeServices(Recorder& r) {
   s.choose_file = [](const app::qt::QtFileDialogRequest&) -> std::optional<QString> { return std::nullopt; };
   s.shell_open = [](const QString&) {};
   const auto real_menu = app::qt::RealSystemServices().show_menu;
-  s.show_menu = [&r, real_menu](const QStringList& items, const QPoint& at) -> std::optional<int> {
-    r.menus << items;
+  s.show_menu = [&r, real_menu](const QList<app::qt::QtMenuItem>& items, const QPoint& at) -> std::optional<int> {
+    QStringList texts;
+    for (const app::qt::QtMenuItem& item : items) texts << item.text;
+    r.menus << texts;
     r.menu_points << at;
     if (r.real_menu) return real_menu(items, at);
     if (r.menu_answers.empty()) return std::nullopt;
@@ -234,6 +237,53 @@ class QtCardActionsTest : public QObject {
       }
     QCOMPARE(recorder_.menus.size(), 4);
     QVERIFY(!other_popup);
+  }
+
+  void keepProportionsTogglesByItsMnemonicAndComposesAgain() {
+    Start();
+    // 160 x 128: a blue middle as wide as the frame between red sides, so
+    // that cropped to fill the frame it shows blue alone.
+    QImage wide(160, 128, QImage::Format_RGB888);
+    wide.fill(Qt::red);
+    for (int y = 0; y < wide.height(); ++y)
+      for (int x = 41; x < 41 + kAvatarFrame.width(); ++x) wide.setPixelColor(x, y, Qt::blue);
+    const QString path = temp_->filePath(QStringLiteral("wide.bmp"));
+    QVERIFY(wide.save(path, "BMP"));
+    B(Box::AvatarPath)->setText(path);
+    program_->Behaviour().ComposeCard();
+    const auto all_blue = [&] {
+      const QImage avatar = Card().copy(kAvatarFrame);
+      for (int y = 0; y < avatar.height(); ++y)
+        for (int x = 0; x < avatar.width(); ++x)
+          if (avatar.pixelColor(x, y) != QColor(Qt::blue)) return false;
+      return true;
+    };
+    const QPoint left_edge = kAvatarFrame.topLeft() + QPoint(0, 60);
+    QCOMPARE(Card().pixelColor(left_edge), QColor(Qt::red));  // stretched: the sides show
+
+    recorder_.real_menu = true;
+    QList<bool> shown_checked;
+    const auto choose_keep_proportions = [&] {
+      QTimer::singleShot(100, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().size() < 3) return;
+        const QAction* item = menu->actions()[2];
+        if (item->isCheckable()) shown_checked << item->isChecked();
+        QTest::keyClick(menu, Qt::Key_K);  // 保持比例(&K)
+      });
+      RightClick(QPoint(100, 80));
+    };
+    choose_keep_proportions();
+    QTRY_VERIFY(all_blue());
+    choose_keep_proportions();
+    QTRY_COMPARE(Card().pixelColor(left_edge), QColor(Qt::red));
+    QCOMPARE(shown_checked, (QList<bool>{false, true}));
+    // Remembered while the program runs: Generate composes as chosen.
+    choose_keep_proportions();
+    QTRY_VERIFY(all_blue());
+    QTest::keyClick(Handle(), Qt::Key_A, Qt::AltModifier);  // 生成(&A)
+    QTest::qWait(50);
+    QVERIFY(all_blue());
   }
 
   // --- Copy ------------------------------------------------------------------
