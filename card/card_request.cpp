@@ -52,6 +52,10 @@ std::optional<std::string> ReadTicks(std::string_view text, CardRequest& request
   return std::nullopt;
 }
 
+std::optional<std::string> ReadFitOption(std::string_view text, CardRequest& request) {
+  return ReadFit(text, request.fit);
+}
+
 const std::array kTextRows = {
     CardTextRow{"nickname", "nickname, at most 12 bytes in GBK", &CardTexts::nickname, &CardInputs::nickname,
                 kNicknameLimit},
@@ -64,6 +68,8 @@ const std::array kTextRows = {
 
 const std::array kOptionRows = {
     CardOptionRow{"ticks", "N", "fix the tick counter, so the tags' colours come out the same", ReadTicks},
+    CardOptionRow{"fit", "stretch|crop", "the avatar stretched into its frame (the default) or cropped to fill it",
+                  ReadFitOption},
 };
 
 }  // namespace
@@ -115,6 +121,17 @@ std::optional<std::string> CheckCardRequest(const CardRequest& request, std::str
                                             CheckedCard& out) {
   if (auto refusal = CheckCardTexts(request.texts, label_prefix, out.inputs)) return refusal;
   out.ticks = request.ticks;
+  out.inputs.avatar_fit = request.fit;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFit(std::string_view text, canvas::PictureFit& fit) {
+  if (text == "stretch")
+    fit = canvas::PictureFit::Stretch;
+  else if (text == "crop")
+    fit = canvas::PictureFit::Crop;
+  else
+    return Quoted(text) + " is neither stretch nor crop";
   return std::nullopt;
 }
 

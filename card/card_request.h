@@ -46,10 +46,12 @@ struct CardRequest {
   // Fixed ticks make the tag colours those of a card made with these ticks
   // in a fresh process, on any thread; without, the system's ticks.
   std::optional<std::uint32_t> ticks;
+  // How the avatar goes into its frame.
+  canvas::PictureFit fit = canvas::PictureFit::Stretch;
 };
 
-// The request checked: GBK texts (the avatar is the front end's to read) and
-// the options.
+// The request checked: GBK texts and the avatar's fit (the avatar is the
+// front end's to read), and the options.
 struct CheckedCard {
   CardInputs inputs;
   std::optional<std::uint32_t> ticks;
@@ -74,6 +76,9 @@ std::optional<std::string> CheckCardRequest(const CardRequest& request, std::str
 // range when `least` is INT32_MIN or below).
 std::optional<std::string> ReadWholeNumber(std::string_view text, std::int64_t least, std::int64_t most,
                                            std::int64_t& value);
+
+// "stretch" or "crop", or the refusal `"squash" is neither stretch nor crop`.
+std::optional<std::string> ReadFit(std::string_view text, canvas::PictureFit& fit);
 
 // An option other than the texts, by the name every front end gives it:
 // `--ticks N` on the command line, `ticks=N` in a query.

@@ -24,9 +24,9 @@ namespace {
 constexpr const char* kName = "batch";
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
-enum Column { kNickname, kQq, kSignature, kImpression, kAvatar, kFile, kColumnCount };
-constexpr std::array<const char*, kColumnCount> kColumnNames = {"nickname",   "qq",     "signature",
-                                                                "impression", "avatar", "file"};
+enum Column { kNickname, kQq, kSignature, kImpression, kAvatar, kFile, kFit, kColumnCount };
+constexpr std::array<const char*, kColumnCount> kColumnNames = {"nickname", "qq",   "signature", "impression",
+                                                                "avatar",   "file", "fit"};
 
 // One row of the table, as read: texts in UTF-8, paths as written there.
 struct Row {
@@ -35,7 +35,8 @@ struct Row {
   std::string avatar;  // resolved against the table's folder; empty: no avatar
   std::string file;    // relative to --dir; empty: the next free IMG<n>.jpg
   std::optional<FileFormat> format;
-  std::optional<std::string> refusal;  // found before any work
+  std::optional<canvas::PictureFit> fit;  // empty: as --fit says
+  std::optional<std::string> refusal;     // found before any work
 };
 
 // What a job made of a row: the file's bytes, or the refusal.
@@ -107,7 +108,8 @@ class BatchCommand final : public Command {
     AddCardOptionRows(*app, options_);
     app->add_option("CARDS", table_, "UTF-8 CSV table with a header row; - for stdin")->type_name("")->required();
     app->footer(
-        "Columns (in any order, any may be left out): nickname, qq, signature, impression, avatar, file.\n"
+        "Columns (in any order, any may be left out): nickname, qq, signature, impression, avatar, file,\n"
+        "fit (stretch or crop; empty: as --fit says).\n"
         "Left-out columns take the window's initial texts; an empty avatar draws none. Avatar paths are\n"
         "relative to the table's folder; file names the card in DIR (its extension picks the format),\n"
         "otherwise the card is the next free DIR/IMG<n>.jpg in row order. A bad row is reported as\n"
@@ -149,7 +151,7 @@ class BatchCommand final : public Command {
       const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), header[i]);
       if (known == kColumnNames.end())
         return "unknown column " + Quoted(header[i]) +
-               " in the header (columns: nickname, qq, signature, impression, avatar, file)";
+               " in the header (columns: nickname, qq, signature, impression, avatar, file, fit)";
       int& column = columns[static_cast<std::size_t>(known - kColumnNames.begin())];
       if (column >= 0) return "column " + Quoted(header[i]) + " appears twice in the header";
       column = static_cast<int>(i);
@@ -192,6 +194,13 @@ class BatchCommand final : public Command {
       } else {
         row.format = FileFormat::Jpeg;
       }
+      if (auto f = field(kFit); f && !f->empty() && !row.refusal) {
+        canvas::PictureFit fit{};
+        if (auto refusal = card::ReadFit(*f, fit))
+          row.refusal = "fit: " + *refusal;
+        else
+          row.fit = fit;
+      }
       rows.push_back(std::move(row));
     }
     for (const auto& [file, first] : named) named_files_.insert(file);
@@ -207,6 +216,7 @@ class BatchCommand final : public Command {
     }
     card::CardRequest request = options_;
     request.texts = row.texts;
+    if (row.fit) request.fit = *row.fit;
     card::CheckedCard checked;
     if (auto refusal = card::CheckCardRequest(request, "", checked)) {
       made.refusal = refusal;

@@ -44,15 +44,16 @@ _showcard_cli() {
         COMPREPLY=($(compgen -W "bmp png jpg" -- "$cur"))
       fi
       return ;;
+    --fit) COMPREPLY=($(compgen -W "stretch crop" -- "$cur")); return ;;
     --nickname | --qq | --signature | --impression | --ticks | --jobs | --quality | --smoothing) return ;;
   esac
 
-  local card="--nickname --qq --signature --impression --avatar --ticks"
+  local card="--nickname --qq --signature --impression --avatar --ticks --fit"
   local options
   case $command in
     render) options="$card --format --help" ;;
     save) options="--dir $card --help" ;;
-    batch) options="--dir --jobs --ticks --help" ;;
+    batch) options="--dir --jobs --ticks --fit --help" ;;
     decode) options="--format --help" ;;
     convert) options="--quality --grayscale --no-optimize --smoothing --help" ;;
   esac

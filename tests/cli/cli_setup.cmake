@@ -18,3 +18,13 @@ execute_process(COMMAND "${CLI}" render --ticks 7 --signature "" "${WORK}/empty2
 if(NOT rc EQUAL 0 OR NOT rc_png EQUAL 0 OR NOT rc_empty EQUAL 0 OR NOT EXISTS "${WORK}/card.bmp")
   message(FATAL_ERROR "render failed: ${rc} ${rc_png} ${rc_empty}")
 endif()
+# table/mid.bmp is the middle of table/wide.bmp that cropping it to fill the
+# frame keeps: the cards of mid.bmp stretched are what cropping wide.bmp gives.
+file(MAKE_DIRECTORY "${WORK}/save3")
+foreach(card fit-mid.bmp fit-mid.jpg)
+  execute_process(COMMAND "${CLI}" render --ticks 7 --avatar "${WORK}/table/mid.bmp" "${WORK}/${card}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "render of ${card} failed: ${rc}")
+  endif()
+endforeach()
+execute_process(COMMAND "${CLI}" render --ticks 7 --avatar "${WORK}/table/wide.bmp" "${WORK}/fit-wide.bmp" RESULT_VARIABLE rc)

@@ -103,6 +103,41 @@ TEST(CardRequest, ReadsTicksAsTheCounterRuns) {
   EXPECT_EQ(card::FindCardOption("nickname"), nullptr);
 }
 
+TEST(CardRequest, ReadsTheFitAndHandsItToComposing) {
+  const card::CardOptionRow* fit = card::FindCardOption("fit");
+  ASSERT_NE(fit, nullptr);
+  const struct {
+    const char* text;
+    std::optional<canvas::PictureFit> value;
+  } cases[] = {{"stretch", canvas::PictureFit::Stretch},
+               {"crop", canvas::PictureFit::Crop},
+               {"Crop", std::nullopt},
+               {"", std::nullopt},
+               {"crop ", std::nullopt},
+               {"fill", std::nullopt}};
+  for (const auto& c : cases) {
+    card::CardRequest request;
+    // Set to the other way first, so that a value left unchanged shows.
+    request.fit = c.value == canvas::PictureFit::Crop ? canvas::PictureFit::Stretch : canvas::PictureFit::Crop;
+    const canvas::PictureFit before = request.fit;
+    const auto refusal = fit->read(c.text, request);
+    if (!c.value) {
+      EXPECT_EQ(refusal.value_or("accepted"), "\"" + std::string(c.text) + "\" is neither stretch nor crop");
+      EXPECT_EQ(request.fit, before) << c.text;
+      continue;
+    }
+    EXPECT_FALSE(refusal) << c.text;
+    EXPECT_EQ(request.fit, *c.value) << c.text;
+    card::CheckedCard checked;
+    ASSERT_FALSE(card::CheckCardRequest(request, "", checked));
+    EXPECT_EQ(checked.inputs.avatar_fit, *c.value) << c.text;
+  }
+  // Left out: stretched, as the window starts.
+  card::CheckedCard checked;
+  ASSERT_FALSE(card::CheckCardRequest(card::CardRequest{}, "", checked));
+  EXPECT_EQ(checked.inputs.avatar_fit, canvas::PictureFit::Stretch);
+}
+
 TEST(CardRequest, WholeNumbersWithoutARangeSayNone) {
   std::int64_t value = 0;
   EXPECT_EQ(card::ReadWholeNumber("x", INT32_MIN, INT32_MAX, value).value_or("accepted"),
