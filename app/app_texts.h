@@ -34,10 +34,12 @@ inline const std::string kSaveText = "\xB1\xA3\xB4\xE6(&S)";
 // The picker's one file type: "图片文件（*.jpg，*.gif，*.bmp）".
 inline const std::string kPictureFileTypeDescription =
     "\xCD\xBC\xC6\xAC\xCE\xC4\xBC\xFE\xA3\xA8*.jpg\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xA9";
-// Its second: "所有图片（*.jpg，*.gif，*.bmp，*.png，*.ico，*.cur，*.pcx）", every kind
-// the card reads.
+// Its second, every kind the card reads by every name such files go by:
+// "所有图片（*.jpg，*.jpeg，*.jpe，*.jfif，*.png，*.gif，*.bmp，*.webp，
+// *.heic，*.heif，*.avif，*.ico，*.cur，*.pcx）".
 inline const std::string kAllPicturesFileTypeDescription =
-    "\xCB\xF9\xD3\xD0\xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xAC*.png\xA3\xAC*.ico"
-    "\xA3\xAC*.cur\xA3\xAC*.pcx\xA3\xA9";
+    "\xCB\xF9\xD3\xD0\xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xAC*.jpeg\xA3\xAC*.jpe\xA3\xAC"
+    "*.jfif\xA3\xAC*.png\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xAC*.webp\xA3\xAC*.heic\xA3\xAC"
+    "*.heif\xA3\xAC*.avif\xA3\xAC*.ico\xA3\xAC*.cur\xA3\xAC*.pcx\xA3\xA9";
 
 }  // namespace app

@@ -132,9 +132,10 @@ FileDialogRequest WindowBehaviour::AvatarDialogRequest() const {
   request.initial_folder = AvatarFolder();
   request.initial_file_name = remembered_file_name_;
   // The first entry stays the one selected at the start.
-  request.file_types = {
-      FileType{kPictureFileTypeDescription, {"*.jpg", "*.gif", "*.bmp"}},
-      FileType{kAllPicturesFileTypeDescription, {"*.jpg", "*.gif", "*.bmp", "*.png", "*.ico", "*.cur", "*.pcx"}}};
+  request.file_types = {FileType{kPictureFileTypeDescription, {"*.jpg", "*.gif", "*.bmp"}},
+                        FileType{kAllPicturesFileTypeDescription,
+                                 {"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.png", "*.gif", "*.bmp", "*.webp", "*.heic",
+                                  "*.heif", "*.avif", "*.ico", "*.cur", "*.pcx"}}};
   request.selected_type = 0;
   return request;
 }

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   bench::RegisterDecodeBenchmarks();
   bench::RegisterEncodeBenchmarks();
   bench::RegisterSaveBenchmarks();
+  bench::RegisterPhotoFormatBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!keep) std::filesystem::remove_all(folder);

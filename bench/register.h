@@ -6,5 +6,6 @@ void RegisterComposeBenchmarks();
 void RegisterDecodeBenchmarks();
 void RegisterEncodeBenchmarks();
 void RegisterSaveBenchmarks();
+void RegisterPhotoFormatBenchmarks();
 
 }  // namespace bench

@@ -28,6 +28,10 @@ bool TargetAllowed(std::int32_t width, std::int32_t height) {
   return width > 0 && height > 0 && width <= kMaxTargetSize && height <= kMaxTargetSize;
 }
 
+// The least size a picture shrunk while it decodes keeps for a rectangle
+// side; 0 (no shrinking) for a side that is not drawn.
+std::int32_t ShrinkFloor(std::int32_t side) { return side > 0 && side <= kMaxTargetSize ? kShrinkMargin * side : 0; }
+
 Region Intersect(Region a, Region b) {
   const std::int64_t x0 = std::max<std::int64_t>(a.x, b.x);
   const std::int64_t y0 = std::max<std::int64_t>(a.y, b.y);
@@ -170,7 +174,7 @@ void CardCanvas::DrawPicture(const DecodeResult& picture, std::int32_t x, std::i
 void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width,
                                   std::int32_t height) {
   if (IdentifyPictureFormat(bytes) != PictureFormat::Jpeg)
-    return DrawPicture(DecodePicture(bytes), x, y, width, height);
+    return DrawPicture(DecodePictureToDraw(bytes, ShrinkFloor(width), ShrinkFloor(height)), x, y, width, height);
   if (!TargetAllowed(width, height)) return;
   const std::unique_ptr<JpegRowReader> reader =
       JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * width, kShrinkMargin * height);
@@ -197,7 +201,7 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
   // a small avatar costs less than clearing the buffer would).
   const auto head = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
   std::size_t got = 0;
-  while (read && got < 6) {
+  while (read && got < kIdentifyBytes) {
     const std::size_t n = std::min(read(head.get() + got, kReadChunk - got), kReadChunk - got);
     if (n == 0) break;
     got += n;
@@ -228,7 +232,8 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
     bytes.resize(before + n);
     if (n == 0) break;
   }
-  const DecodeResult picture = DecodePicture(bytes);
+  // A kind that shrinks while it decodes (WebP) comes out no smaller than twice the rectangle.
+  const DecodeResult picture = DecodePictureToDraw(bytes, ShrinkFloor(width), ShrinkFloor(height));
   if (!picture) return picture.Reason();
   if (!picture->Complete()) return "picture incomplete";
   if (!TargetAllowed(width, height)) return "no room to draw in";

@@ -34,7 +34,9 @@ void AddCardOptions(CLI::App& command, CardOptions& options) {
   for (const card::CardTextRow& row : card::CardTextRows())
     command.add_option("--" + std::string(row.name), options.request.texts.*row.utf8, std::string(row.help))
         ->type_name("TEXT");
-  command.add_option("--avatar", options.avatar, "avatar picture (JPEG, PNG, BMP, GIF, ICO, CUR, PCX; - for stdin)")
+  command
+      .add_option("--avatar", options.avatar,
+                  "avatar picture (JPEG, PNG, WebP, HEIC, AVIF, BMP, GIF, ICO, CUR, PCX; - for stdin)")
       ->type_name("PATH");
   AddCardOptionRows(command, options.request);
 }

@@ -40,7 +40,7 @@ class DecodeCommand final : public Command {
     app->add_option("--format", format_, "write this format whatever OUTPUT's name (needed for -)")
         ->type_name("png|bmp")
         ->check(CLI::IsMember({"png", "bmp"}, CLI::ignore_case).description(""));
-    app->add_option("INPUT", input_, "JPEG, PNG, BMP, GIF, ICO, CUR or PCX picture; - for stdin")
+    app->add_option("INPUT", input_, "JPEG, PNG, WebP, HEIC, AVIF, BMP, GIF, ICO, CUR or PCX picture; - for stdin")
         ->type_name("")
         ->required();
     app->add_option("OUTPUT", output_, "PNG or BMP file; - for stdout")->type_name("")->required();

@@ -646,8 +646,9 @@ class QtWindowTest : public QObject {
     QCOMPARE(r.title, QString());
     QCOMPARE(r.name_filters.size(), 2);
     QVERIFY(r.name_filters[0].startsWith(QStringLiteral("图片文件（*.jpg，*.gif，*.bmp） (")));
-    QVERIFY(
-        r.name_filters[1].startsWith(QStringLiteral("所有图片（*.jpg，*.gif，*.bmp，*.png，*.ico，*.cur，*.pcx） (")));
+    QVERIFY(r.name_filters[1].startsWith(
+        QStringLiteral("所有图片（*.jpg，*.jpeg，*.jpe，*.jfif，*.png，*.gif，*.bmp，*.webp，*.heic，*.heif，*.avif，"
+                       "*.ico，*.cur，*.pcx） (")));
     QCOMPARE(r.selected_filter, 0);
     QCOMPARE(B(Box::AvatarPath)->text(), kSourceDir + "/QQshow/03.bmp");
     QCOMPARE(Card(), card);  // the new path takes effect at the next composition

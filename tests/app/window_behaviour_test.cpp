@@ -358,12 +358,15 @@ TEST_F(WindowBehaviourTest, PickerRequest) {
   EXPECT_EQ(r.file_types[0].description,
             "\xCD\xBC\xC6\xAC\xCE\xC4\xBC\xFE\xA3\xA8*.jpg\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xA9");
   EXPECT_EQ(r.file_types[0].patterns, (std::vector<std::string>{"*.jpg", "*.gif", "*.bmp"}));
-  // "所有图片（*.jpg，*.gif，*.bmp，*.png，*.ico，*.cur，*.pcx）"
+  // "所有图片（*.jpg，*.jpeg，*.jpe，*.jfif，*.png，*.gif，*.bmp，*.webp，*.heic，*.heif，*.avif，
+  // *.ico，*.cur，*.pcx）"
   EXPECT_EQ(r.file_types[1].description,
-            "\xCB\xF9\xD3\xD0\xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xAC*.png\xA3\xAC"
+            "\xCB\xF9\xD3\xD0\xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xAC*.jpeg\xA3\xAC*.jpe\xA3\xAC*.jfif\xA3\xAC"
+            "*.png\xA3\xAC*.gif\xA3\xAC*.bmp\xA3\xAC*.webp\xA3\xAC*.heic\xA3\xAC*.heif\xA3\xAC*.avif\xA3\xAC"
             "*.ico\xA3\xAC*.cur\xA3\xAC*.pcx\xA3\xA9");
   EXPECT_EQ(r.file_types[1].patterns,
-            (std::vector<std::string>{"*.jpg", "*.gif", "*.bmp", "*.png", "*.ico", "*.cur", "*.pcx"}));
+            (std::vector<std::string>{"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.png", "*.gif", "*.bmp", "*.webp",
+                                      "*.heic", "*.heif", "*.avif", "*.ico", "*.cur", "*.pcx"}));
   EXPECT_EQ(r.selected_type, 0u);
 }
 

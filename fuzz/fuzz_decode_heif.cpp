@@ -1,0 +1,20 @@
+// Any bytes go through the HEIF decoder (as HEIF and as AVIF), and what it
+// gives is drawn as the avatar: nothing may crash, leak or misbehave, and a
+// picture must be whole.
+#include <cstddef>
+#include <cstdint>
+
+#include "canvas/card_canvas.h"
+#include "canvas/formats/decode_picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const canvas::ByteSpan bytes(data, size);
+  for (const canvas::PictureFormat format : {canvas::PictureFormat::Heif, canvas::PictureFormat::Avif}) {
+    const canvas::DecodeResult picture = canvas::DecodeHeif(bytes, format);
+    if (picture && (picture->format != format || !picture->Complete())) __builtin_trap();
+    if (!picture && picture.Reason()[0] == '\0') __builtin_trap();  // every refusal says why
+    canvas::CardCanvas card;
+    card.DrawPicture(picture, 5, 5, 78, 128);
+  }
+  return 0;
+}

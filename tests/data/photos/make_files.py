@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""Write the photo-like files the tests read (HEIC, AVIF, WebP, and JPEG with
+an Exif orientation), each made by a common tool from our own drawings in
+tests/data/formats: the house (drawing.ppm) and the see-through icon
+(icon.pam).
+
+- HEIC and AVIF by heif-enc (libheif-examples): lossless with colour at full
+  size, so each file holds its drawing up to the rounding of the colour
+  conversion (one step); one lossy HEIC with colour at half size, as a phone
+  writes it.
+- WebP by cwebp and img2webp (webp): lossless, so each file holds its
+  drawing exactly; an animation whose first frame is the house.
+- JPEG by cjpeg (libjpeg-turbo-progs) from a 40 x 30 drawing of ours, then
+  given an Exif segment with Orientation 6 (in Motorola byte order), as a
+  phone writes a portrait photo: the pixels lie on their side.
+
+    /usr/bin/python3 tests/data/photos/make_files.py
+"""
+
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRAWINGS = os.path.join(HERE, "..", "formats")
+
+
+def read_netpbm(path):
+    """(width, height, channels, pixel bytes) of a binary PPM or PAM."""
+    data = open(path, "rb").read()
+    if data.startswith(b"P6"):
+        fields, pos = [], 2
+        while len(fields) < 3:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(int(data[pos:end]))
+            pos = end
+        return fields[0], fields[1], 3, data[pos + 1:]
+    header, pixels = data.split(b"ENDHDR\n", 1)
+    values = dict(line.split(b" ", 1) for line in header.split(b"\n")[1:] if b" " in line)
+    return int(values[b"WIDTH"]), int(values[b"HEIGHT"]), int(values[b"DEPTH"]), pixels
+
+
+def png(width, height, channels, pixels):
+    """An 8-bit RGB or RGBA PNG of the pixels, no filtering."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    stride = width * channels
+    raw = b"".join(b"\0" + pixels[y * stride:(y + 1) * stride] for y in range(height))
+    color_type = 6 if channels == 4 else 2
+    header = struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def as_png(work, drawing):
+    path = os.path.join(work, drawing + ".png")
+    with open(path, "wb") as out:
+        out.write(png(*read_netpbm(os.path.join(DRAWINGS, drawing))))
+    return path
+
+
+def mirrored_png(work, drawing):
+    """The drawing mirrored left to right, as a second animation frame."""
+    width, height, channels, pixels = read_netpbm(os.path.join(DRAWINGS, drawing))
+    stride = width * channels
+    rows = []
+    for y in range(height):
+        row = pixels[y * stride:(y + 1) * stride]
+        rows.append(b"".join(row[x * channels:(x + 1) * channels] for x in reversed(range(width))))
+    path = os.path.join(work, "mirrored-" + drawing + ".png")
+    with open(path, "wb") as out:
+        out.write(png(width, height, channels, b"".join(rows)))
+    return path
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def exif_orientation_segment(orientation):
+    """An APP1 Exif segment whose first directory holds only Orientation."""
+    tiff = b"MM" + struct.pack(">HI", 42, 8)                   # big-endian, first directory at 8
+    tiff += struct.pack(">H", 1)                                # one entry
+    tiff += struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0)  # Orientation, SHORT, 1 value
+    tiff += struct.pack(">I", 0)                                # no next directory
+    body = b"Exif\0\0" + tiff
+    return b"\xFF\xE1" + struct.pack(">H", len(body) + 2) + body
+
+
+def turned_photo(work):
+    """A 40 x 30 JPEG with Orientation 6: shown upright it is 30 x 40."""
+    width, height = 40, 30
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            # Left half red to yellow from top to bottom, right half blue: any turn or mirror shows.
+            pixels += bytes((230, y * 8, 20)) if x < width // 2 else bytes((20, 40, 200 + y))
+    ppm = os.path.join(work, "turned.ppm")
+    with open(ppm, "wb") as out:
+        out.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(pixels))
+    jpeg = subprocess.run(["cjpeg", "-quality", "95", "-sample", "1x1", ppm], check=True,
+                          stdout=subprocess.PIPE).stdout
+    # After the start of image and the JFIF segment.
+    jfif_end = 4 + struct.unpack(">H", jpeg[4:6])[0]
+    return jpeg[:jfif_end] + exif_orientation_segment(6) + jpeg[jfif_end:]
+
+
+def main():
+    with tempfile.TemporaryDirectory() as work:
+        house, icon = as_png(work, "drawing.ppm"), as_png(work, "icon.pam")
+        lossless = ("--lossless", "-p", "chroma=444")
+        run("heif-enc", *lossless, "-o", os.path.join(HERE, "drawing.heic"), house)
+        run("heif-enc", *lossless, "-o", os.path.join(HERE, "drawing.avif"), house)
+        run("heif-enc", *lossless, "-o", os.path.join(HERE, "icon.heic"), icon)
+        run("heif-enc", *lossless, "-o", os.path.join(HERE, "icon.avif"), icon)
+        run("heif-enc", "-q", "90", "-o", os.path.join(HERE, "drawing-lossy.heic"), house)
+        run("cwebp", "-quiet", "-lossless", house, "-o", os.path.join(HERE, "drawing.webp"))
+        run("cwebp", "-quiet", "-lossless", icon, "-o", os.path.join(HERE, "icon.webp"))
+        run("cwebp", "-quiet", "-q", "80", house, "-o", os.path.join(HERE, "drawing-lossy.webp"))
+        # Two frames: the house, then the house mirrored.
+        run("img2webp", "-lossless", house, mirrored_png(work, "drawing.ppm"), "-o",
+            os.path.join(HERE, "animation.webp"))
+        with open(os.path.join(HERE, "turned6.jpg"), "wb") as out:
+            out.write(turned_photo(work))
+
+
+if __name__ == "__main__":
+    main()
