@@ -9,6 +9,7 @@
 #include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
+#include "canvas/orientation.h"
 #include "platform/gbk.h"
 
 namespace canvas {
@@ -92,6 +93,25 @@ const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_
     scratch[x * 4 + 3] = opaque ? 255 : 0;
   }
   return scratch;
+}
+
+// A turned photo's rows are the stored picture's columns: the rows (already
+// shrunk, so a few MiB at most) are gathered and turned, then the window of
+// the picture as shown is scaled.
+const char* AddOrientedRows(JpegRowReader& reader, PictureWindow window, AreaScaler& scaler) {
+  if (!PictureSizeAllowed(reader.Width(), reader.Height(), 3)) return "JPEG: turned picture too large to hold";
+  const auto stride = static_cast<std::size_t>(reader.Width()) * 3;
+  std::vector<std::uint8_t> stored(stride * static_cast<std::size_t>(reader.Height()));
+  for (std::int32_t sy = 0; sy < reader.Height(); ++sy)
+    if (!reader.ReadRow(stored.data() + static_cast<std::size_t>(sy) * stride))
+      return "JPEG: the data breaks off in an error";
+  const int orientation = reader.Orientation();
+  const std::vector<std::uint8_t> shown = OrientPixels(stored, reader.Width(), reader.Height(), 3, orientation);
+  const std::int32_t shown_width = SwapsAxes(orientation) ? reader.Height() : reader.Width();
+  const auto shown_stride = static_cast<std::size_t>(shown_width) * 3;
+  for (std::int32_t y = window.y; y < window.y + window.height; ++y)
+    scaler.AddRow(shown.data() + static_cast<std::size_t>(y) * shown_stride + static_cast<std::size_t>(window.x) * 3);
+  return nullptr;
 }
 
 }  // namespace
@@ -248,8 +268,13 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
   const std::size_t shown_size = shown_row * static_cast<std::size_t>(target.height);
   const auto shown = std::make_unique_for_overwrite<std::uint8_t[]>(shown_size);
-  const PictureWindow source = FitWindowAtSize(fit_, reader.NaturalWidth(), reader.NaturalHeight(), reader.Width(),
-                                               reader.Height(), width, height);
+  // The picture as shown: a quarter turn shows the stored rows as columns.
+  const int orientation = reader.Orientation();
+  const bool turned = SwapsAxes(orientation);
+  const PictureWindow source = FitWindowAtSize(fit_, turned ? reader.NaturalHeight() : reader.NaturalWidth(),
+                                               turned ? reader.NaturalWidth() : reader.NaturalHeight(),
+                                               turned ? reader.Height() : reader.Width(),
+                                               turned ? reader.Width() : reader.Height(), width, height);
   AreaScaler scaler(source.width, source.height, 3, width, height, [&](std::int32_t ty, const std::uint8_t* row) {
     const std::int64_t cy = std::int64_t{y} + ty;
     if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
@@ -262,10 +287,14 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   // halves the time a small avatar takes.)
   const auto line = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(reader.Width()) * 3 + 1);
   std::uint8_t* const row = line.get() + (reinterpret_cast<std::uintptr_t>(line.get()) % 16 == 0 ? 1 : 0);
-  for (std::int32_t sy = 0; sy < reader.Height(); ++sy) {
-    if (!reader.ReadRow(row)) return "JPEG: the data breaks off in an error";
-    // Rows outside the window are still decoded: the whole file has to be sound.
-    if (sy >= source.y && sy - source.y < source.height) scaler.AddRow(row + static_cast<std::size_t>(source.x) * 3);
+  if (orientation == kOrientationAsStored) {
+    for (std::int32_t sy = 0; sy < reader.Height(); ++sy) {
+      if (!reader.ReadRow(row)) return "JPEG: the data breaks off in an error";
+      // Rows outside the window are still decoded: the whole file has to be sound.
+      if (sy >= source.y && sy - source.y < source.height) scaler.AddRow(row + static_cast<std::size_t>(source.x) * 3);
+    }
+  } else if (const char* refusal = AddOrientedRows(reader, source, scaler)) {
+    return refusal;
   }
   if (!reader.Finish()) return "JPEG: the data ends in an error";
   for (std::int32_t r = 0; r < target.height; ++r)

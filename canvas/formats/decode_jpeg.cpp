@@ -1,5 +1,6 @@
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
+#include "canvas/orientation.h"
 
 namespace canvas {
 
@@ -19,6 +20,8 @@ DecodeResult DecodeJpeg(ByteSpan bytes) {
       return DecodeFailure{"JPEG: data damaged"};
   // An error after the rows (reading up to the end marker) still means no picture.
   if (!reader->Finish()) return DecodeFailure{"JPEG: data damaged after the last row"};
+  // As a viewer shows it: a portrait photo stored lying on its side stands up.
+  OrientPicture(picture, reader->Orientation());
   return picture;
 }
 

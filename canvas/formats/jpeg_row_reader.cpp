@@ -1,11 +1,14 @@
 #include "canvas/formats/jpeg_row_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "canvas/formats/exif_orientation.h"
 #include "canvas/formats/jpeg_eighth_reader.h"
 #include "canvas/formats/jpeg_errors.h"
+#include "canvas/orientation.h"
 // After jpeglib.h, which jpeg_errors.h includes.
 #include <jerror.h>
 
@@ -78,6 +81,22 @@ void SkipInputData(j_decompress_ptr cinfo, long num_bytes) {
 // libjpeg scales by N/8 while it decodes; 8/8 is the natural size.
 constexpr unsigned kScaleDenominator = 8;
 
+// Exif data lives in an APP1 segment, at most 64 KiB; libjpeg keeps it for us.
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr unsigned kLongestSegment = 0xFFFF;
+constexpr std::uint8_t kExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
+
+// The Orientation of the first Exif segment libjpeg kept while reading the header.
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker != kExifMarker || m->data_length < sizeof kExifSignature ||
+        std::memcmp(m->data, kExifSignature, sizeof kExifSignature) != 0)
+      continue;
+    return ExifOrientation(ByteSpan(m->data, m->data_length));
+  }
+  return kOrientationAsStored;
+}
+
 }  // namespace
 
 // Lives on the heap at a fixed address: libjpeg keeps pointers into it. Every
@@ -94,6 +113,7 @@ struct JpegRowReader::State {
   std::int32_t eighth_rows = 0;
   JSAMPROW rows[1] = {};
   const char* reason = "";
+  int orientation = kOrientationAsStored;
 
   State() {
     cinfo.err = UseJpegErrorManager(errors);
@@ -106,7 +126,9 @@ struct JpegRowReader::State {
     if (setjmp(errors.jump)) return false;
     // The memory source supplies an end-of-image marker when the data runs out.
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&cinfo, kExifMarker, kLongestSegment);
     jpeg_read_header(&cinfo, TRUE);
+    orientation = OrientationOf(cinfo);
     // The card's decoder takes Huffman-coded files only, whatever this libjpeg can do.
     if (cinfo.arith_code) {
       reason = "JPEG: arithmetic coding is not supported";
@@ -148,7 +170,9 @@ struct JpegRowReader::State {
     stream.pub.resync_to_restart = jpeg_resync_to_restart;
     stream.pub.term_source = TermSource;
     cinfo.src = &stream.pub;
+    jpeg_save_markers(&cinfo, kExifMarker, kLongestSegment);
     jpeg_read_header(&cinfo, TRUE);
+    orientation = OrientationOf(cinfo);
     if (cinfo.arith_code) {
       reason = "JPEG: arithmetic coding is not supported";
       return false;
@@ -165,6 +189,8 @@ struct JpegRowReader::State {
       return false;
     }
     cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
+    // The least size is the shown picture's; a quarter turn swaps it for the stored one.
+    if (SwapsAxes(orientation)) std::swap(min_width, min_height);
     ChooseScale(static_cast<JDIMENSION>(std::max(min_width, 1)), static_cast<JDIMENSION>(std::max(min_height, 1)));
     if (cinfo.scale_num == 1) {
       eighth = JpegEighthReader::Open(cinfo, [this](const std::uint8_t*& data, std::size_t& size) {
@@ -295,6 +321,8 @@ JpegRowReader::JpegRowReader(std::unique_ptr<State> state)
       natural_height_(static_cast<std::int32_t>(state_->cinfo.image_height)) {}
 
 JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Orientation() const { return state_->orientation; }
 
 bool JpegRowReader::ReadRow(std::uint8_t* rgb) { return state_->ReadRow(rgb); }
 

@@ -25,13 +25,11 @@ class JpegRowReader {
   // For drawing: the bytes are `head` (which must outlive the reader), then
   // whatever a copy of `more` hands out (it may be empty). The picture
   // shrinks while it decodes, by N/8, to the smallest size that is still at
-  // least min_width x min_height, or stays at its natural size when that is
-  // smaller. libjpeg does the scaling; at 1/8 a baseline file's rows come
-  // from its DC coefficients alone (JpegEighthReader), each pixel the mean
-  // of its 8 x 8 block. A picture read in one pass is never held, so it has
-  // no size cap; one whose scans all have to be held in libjpeg (progressive
-  // and multi-scan files) is capped as a whole picture is, and the reason
-  // says so.
+  // least min_width x min_height as the picture is shown (turned by its
+  // Exif Orientation), or stays at its natural size when that is smaller. libjpeg does the scaling; at 1/8 a baseline
+  // file's rows come from its DC coefficients alone (JpegEighthReader), each pixel the mean of its 8 x 8 block. A
+  // picture read in one pass is never held, so it has no size cap; one whose scans all have to be held in libjpeg
+  // (progressive and multi-scan files) is capped as a whole picture is, and the reason says so.
   static std::unique_ptr<JpegRowReader> OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
                                                    std::int32_t min_height, const char** reason = nullptr);
   ~JpegRowReader();
@@ -44,6 +42,9 @@ class JpegRowReader {
   // The picture's natural size, before any shrinking.
   std::int32_t NaturalWidth() const { return natural_width_; }
   std::int32_t NaturalHeight() const { return natural_height_; }
+  // The Exif Orientation (1 to 8) the file records; 1 when it records none.
+  // The rows come as stored: turning them is the caller's (canvas/orientation.h).
+  int Orientation() const;
 
   // Decodes the next row into `rgb` (Width() * 3 bytes). False when libjpeg
   // gives up; then no picture came of the bytes, whatever rows came before.

@@ -23,7 +23,9 @@ set(photos
     "drawing.webp|Webp 24x20"
     "icon.webp|Webp 16x16"
     "drawing-lossy.webp|Webp 24x20"
-    "animation.webp|Webp 24x20")
+    "animation.webp|Webp 24x20"
+    # Stored 40 x 30 with Orientation 6: upright it stands 30 x 40.
+    "turned6.jpg|Jpeg 30x40")
 foreach(row IN LISTS photos)
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
