@@ -1,6 +1,7 @@
 // A JPEG's Exif Orientation turns the picture upright wherever it becomes
 // pixels: the full decode, the streamed avatar at its natural size, shrunk
-// by libjpeg, read at an eighth by the DC reader, and remembered. The model
+// by libjpeg, read at an eighth by the DC reader, and remembered, stretched
+// or cropped to fill its frame. The model
 // is the file without its Exif segment, decoded (or shrunk) alike and then
 // turned by plain quarter turns and mirroring written here.
 #include <gtest/gtest.h>
@@ -52,6 +53,13 @@ Image Shown(Image stored, int orientation) {
   } kSteps[9] = {{}, {0, false}, {0, true}, {2, false}, {2, true}, {1, true}, {1, false}, {3, true}, {3, false}};
   for (int i = 0; i < kSteps[orientation].turns; ++i) stored = TurnedClockwise(stored);
   return kSteps[orientation].mirrored ? MirroredLeftToRight(stored) : stored;
+}
+
+Image Part(const Image& image, canvas::PictureWindow window) {
+  Image out{window.width, window.height, {}};
+  for (int y = window.y; y < window.y + window.height; ++y)
+    out.rgb.insert(out.rgb.end(), image.At(window.x, y), image.At(window.x, y) + window.width * 3);
+  return out;
 }
 
 DecodedPicture AsPicture(const Image& image) {
@@ -128,23 +136,33 @@ TEST(Orientation, EveryOrientationShowsThePictureUpright) {
       if (orientation == 1) {
         EXPECT_EQ(rows.width, size.stored_rows_width);
       }
-      CardCanvas expected, streamed, from_file;
-      expected.DrawPicture(AsPicture(Shown(rows, orientation)), kFrameX, kFrameY, kFrameWidth, kFrameHeight);
-      streamed.DrawPictureBytes(turned, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
-      EXPECT_TRUE(SameCanvas(streamed, expected));
+      const Image shown_rows = Shown(rows, orientation);
+      for (const canvas::PictureFit fit : {canvas::PictureFit::Stretch, canvas::PictureFit::Crop}) {
+        SCOPED_TRACE(fit == canvas::PictureFit::Crop ? "cropped to fill" : "stretched");
+        // Cropping takes the window of the picture as shown.
+        const canvas::PictureWindow window =
+            canvas::FitWindowAtSize(fit, swap ? size.height : size.width, swap ? size.width : size.height,
+                                    shown_rows.width, shown_rows.height, kFrameWidth, kFrameHeight);
+        CardCanvas expected, streamed, from_file;
+        expected.DrawPicture(AsPicture(Part(shown_rows, window)), kFrameX, kFrameY, kFrameWidth, kFrameHeight);
+        streamed.SetPictureFit(fit);
+        streamed.DrawPictureBytes(turned, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
+        EXPECT_TRUE(SameCanvas(streamed, expected));
 
-      // From a file, then again as remembered.
-      for (int time = 0; time < 2; ++time) {
-        std::size_t at = 0;
-        const canvas::ByteSource read = [&](std::uint8_t* buffer, std::size_t room) {
-          const std::size_t n = std::min(room, turned.size() - at);
-          std::copy_n(turned.data() + at, n, buffer);
-          at += n;
-          return n;
-        };
-        EXPECT_EQ(from_file.DrawPictureFrom(read, kFrameX, kFrameY, kFrameWidth, kFrameHeight, "the photo"), nullptr);
-        EXPECT_TRUE(SameCanvas(from_file, expected)) << "time " << time;
-        from_file.PaintBackground({0, 0, CardCanvas::kWidth, CardCanvas::kHeight});
+        // From a file, then again as remembered.
+        from_file.SetPictureFit(fit);
+        for (int time = 0; time < 2; ++time) {
+          std::size_t at = 0;
+          const canvas::ByteSource read = [&](std::uint8_t* buffer, std::size_t room) {
+            const std::size_t n = std::min(room, turned.size() - at);
+            std::copy_n(turned.data() + at, n, buffer);
+            at += n;
+            return n;
+          };
+          EXPECT_EQ(from_file.DrawPictureFrom(read, kFrameX, kFrameY, kFrameWidth, kFrameHeight, "the photo"), nullptr);
+          EXPECT_TRUE(SameCanvas(from_file, expected)) << "time " << time;
+          from_file.PaintBackground({0, 0, CardCanvas::kWidth, CardCanvas::kHeight});
+        }
       }
     }
   }
