@@ -1,0 +1,49 @@
+#include "server/card_renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "canvas/take_snapshot.h"
+#include "card/card_background.h"
+#include "card/compose_card.h"
+#include "platform/tick_counter.h"
+#include "save/save_card_as.h"
+
+namespace server {
+namespace {
+
+// The dpi the window's canvas has on a usual screen, as the command line draws.
+constexpr int kCardDpi = 96;
+
+}  // namespace
+
+CardRenderer::CardRenderer() : canvas_(card::CardBackgroundBytes(), kCardDpi) {}
+
+const char* CardRenderer::Compose(const card::CardInputs& inputs, std::uint32_t ticks,
+                                  std::optional<std::span<const std::uint8_t>> avatar) {
+  canvas::ByteSource source;
+  std::size_t at = 0;
+  if (avatar) {
+    source = [&at, bytes = *avatar](std::uint8_t* buffer, std::size_t size) {
+      const std::size_t n = std::min(size, bytes.size() - at);
+      if (n > 0) std::memcpy(buffer, bytes.data() + at, n);
+      at += n;
+      return n;
+    };
+  }
+  platform::FixedTickCounter counter(ticks);
+  std::atomic<std::uint32_t> seed_counter{0};  // as in a fresh process
+  return card::ComposeCardFrom(canvas_, inputs, source, counter, seed_counter);
+}
+
+std::string CardRenderer::Encode(CardFormat format) const {
+  const platform::Bytes snapshot = canvas::TakeSnapshot(canvas_, 0, 0);
+  if (format == CardFormat::Bmp) return std::string(snapshot.begin(), snapshot.end());
+  const auto encoded =
+      save::EncodeCardFile(snapshot, format == CardFormat::Jpeg ? save::CardFileType::Jpeg : save::CardFileType::Png);
+  if (!encoded) return {};
+  return std::string(encoded->begin(), encoded->end());
+}
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+// Composing and encoding cards for the server. One per worker thread: each
+// has its own canvas, and a card's tag colours come from its own seed
+// counter, so cards on different threads share nothing mutable.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "canvas/card_canvas.h"
+#include "card/card_request.h"
+
+namespace server {
+
+enum class CardFormat { Jpeg, Png, Bmp };
+
+class CardRenderer {
+ public:
+  CardRenderer();
+
+  // Composes the card with these ticks, as a fresh process would, and the
+  // avatar from `avatar` (none without). Returns why the avatar was refused,
+  // or nullptr.
+  const char* Compose(const card::CardInputs& inputs, std::uint32_t ticks,
+                      std::optional<std::span<const std::uint8_t>> avatar);
+
+  // The card composed last: JPEG the very bytes Save writes, PNG the same
+  // pixels without loss, BMP the snapshot. Empty when encoding failed.
+  std::string Encode(CardFormat format) const;
+
+ private:
+  canvas::CardCanvas canvas_;
+};
+
+}  // namespace server
