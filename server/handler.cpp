@@ -138,8 +138,8 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
     digest.Add("sample");
     digest.Add(*avatar);
   } else if (upload) {
-    avatar = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(request.body.data()),
-                                           request.body.size());
+    avatar =
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size());
     digest.Add("upload");
     digest.Add(*avatar);
   }

@@ -99,17 +99,16 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_->body_limit(limits.max_body);
     started_ = std::chrono::steady_clock::now();
     stream_.expires_after(limits.header_timeout);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) {
-                              self->OnHeader(error);
-                            });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
   }
 
   void OnHeader(beast::error_code error) {
     if (error == http::error::body_limit) return RefuseTooLarge();
     if (error == http::error::header_limit)
-      return Refuse(431, "the request line and headers are over " + std::to_string(server_.limits().max_header) +
-                             " bytes");
+      return Refuse(431,
+                    "the request line and headers are over " + std::to_string(server_.limits().max_header) + " bytes");
     if (error == beast::error::timeout || error == http::error::end_of_stream || error == net::error::eof ||
         error == net::error::operation_aborted || error == net::error::connection_reset)
       return Close();
@@ -174,8 +173,9 @@ class Session : public std::enable_shared_from_this<Session> {
     server_.workers().Post([self = shared_from_this(), request,
                             guard = net::make_work_guard(stream_.get_executor())](CardRenderer& renderer) mutable {
       Response response = Handle(self->server_.setup(), *request, &renderer);
-      net::post(self->stream_.get_executor(),
-                [self, response = std::move(response)]() mutable { self->Write(std::move(response), self->keep_alive_); });
+      net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+        self->Write(std::move(response), self->keep_alive_);
+      });
       guard.reset();
     });
   }
@@ -198,9 +198,8 @@ class Session : public std::enable_shared_from_this<Session> {
       answer.prepare_payload();
     }
     stream_.expires_after(server_.limits().write_timeout);
-    http::async_write(stream_, answer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      self->OnWritten(error);
-    });
+    http::async_write(stream_, answer,
+                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWritten(error); });
   }
 
   void OnWritten(beast::error_code error) {

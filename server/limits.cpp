@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace server {
 namespace {

@@ -123,10 +123,10 @@ int Run(int argc, char** argv) {
   });
   http.Start();
   const auto local = http.LocalEndpoint();
-  std::fprintf(stderr, "%s: listening on http://%s:%u/ (%zu samples from \"%s\", %u threads)\n", kProgram.data(),
-               local.address().is_v6() ? ("[" + local.address().to_string() + "]").c_str()
-                                       : local.address().to_string().c_str(),
-               local.port(), samples.All().size(), platform::Utf8FromPath(folder).c_str(), threads);
+  std::fprintf(
+      stderr, "%s: listening on http://%s:%u/ (%zu samples from \"%s\", %u threads)\n", kProgram.data(),
+      local.address().is_v6() ? ("[" + local.address().to_string() + "]").c_str() : local.address().to_string().c_str(),
+      local.port(), samples.All().size(), platform::Utf8FromPath(folder).c_str(), threads);
   io.run();
   workers.Stop();  // a card still rendering after the grace period ends here
   return 0;

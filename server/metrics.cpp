@@ -42,8 +42,8 @@ std::string Metrics::Text() const {
   text += "# HELP showcard_http_requests_total HTTP requests answered, by route and status code.\n";
   text += "# TYPE showcard_http_requests_total counter\n";
   for (const auto& [key, count] : requests_)
-    text += "showcard_http_requests_total{route=\"" + key.first + "\",code=\"" + std::to_string(key.second) +
-            "\"} " + std::to_string(count) + "\n";
+    text += "showcard_http_requests_total{route=\"" + key.first + "\",code=\"" + std::to_string(key.second) + "\"} " +
+            std::to_string(count) + "\n";
   text += "# HELP showcard_render_seconds Time to compose and encode one card.\n";
   text += "# TYPE showcard_render_seconds histogram\n";
   for (std::size_t i = 0; i < kRenderBuckets.size(); ++i)

@@ -26,7 +26,7 @@ class Metrics {
 
   // Upper bounds of the render-time histogram's buckets, in seconds.
   static constexpr std::array<double, 12> kRenderBuckets = {0.001, 0.002, 0.003, 0.005, 0.0075, 0.01,
-                                                             0.015, 0.025, 0.05,  0.1,   0.25,   1.0};
+                                                            0.015, 0.025, 0.05,  0.1,   0.25,   1.0};
 
  private:
   mutable std::mutex mutex_;

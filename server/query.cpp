@@ -11,8 +11,8 @@ int HexValue(char c) {
 }
 
 // Decodes `part` (which starts at byte `offset` of its whole) into `out`.
-std::optional<std::string> Decode(std::string_view part, bool plus_is_blank, std::string_view where,
-                                  std::size_t offset, std::string& out) {
+std::optional<std::string> Decode(std::string_view part, bool plus_is_blank, std::string_view where, std::size_t offset,
+                                  std::string& out) {
   out.clear();
   out.reserve(part.size());
   for (std::size_t i = 0; i < part.size(); ++i) {

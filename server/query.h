@@ -11,7 +11,7 @@
 namespace server {
 
 struct Target {
-  std::string path;  // decoded: "/samples/01.jpg"
+  std::string path;                                             // decoded: "/samples/01.jpg"
   std::vector<std::pair<std::string, std::string>> parameters;  // decoded, in order
   std::string_view raw_query;                                   // as sent, without "?"
 };

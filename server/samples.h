@@ -22,8 +22,7 @@ class SampleShelf {
   // Every regular file of the folder whose name is UTF-8 without control
   // characters and whose bytes are a picture of a known kind, by name;
   // larger files than `max_bytes` are left out. On failure the reason.
-  static std::optional<std::string> Load(const std::filesystem::path& folder, std::size_t max_bytes,
-                                         SampleShelf& out);
+  static std::optional<std::string> Load(const std::filesystem::path& folder, std::size_t max_bytes, SampleShelf& out);
 
   void Add(Sample sample);
   const Sample* Find(std::string_view name) const;

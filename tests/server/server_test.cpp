@@ -42,8 +42,8 @@ std::string RenderWithCli(std::vector<std::string> arguments, const std::string&
 }
 
 std::vector<std::uint8_t> Pixels(const std::string& file) {
-  const auto picture = canvas::DecodePicture(
-      canvas::ByteSpan(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  const auto picture =
+      canvas::DecodePicture(canvas::ByteSpan(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
   if (!picture) return {};
   return picture->rgb;
 }
@@ -171,8 +171,8 @@ TEST_F(ServerTest, UploadedAvatars) {
     SCOPED_TRACE(name);
     const Answer answer = Fetch(Port(), http::verb::post, "/card.jpg?nickname=up&ticks=9", Sample(name));
     ASSERT_EQ(answer.result_int(), 200u);
-    EXPECT_TRUE(answer.body() == RenderWithCli({"--nickname", "up", "--avatar", std::string(SHOWCARD_SAMPLES) + "/" +
-                                                    name, "--ticks", "9"},
+    EXPECT_TRUE(answer.body() == RenderWithCli({"--nickname", "up", "--avatar",
+                                                std::string(SHOWCARD_SAMPLES) + "/" + name, "--ticks", "9"},
                                                "upload.jpg"));
     EXPECT_EQ(answer[http::field::cache_control], "no-store");
   }
@@ -207,7 +207,7 @@ TEST_F(ServerTest, TicksAndCaching) {
       {location, "*", 304, true},
       {location, "\"other\"", 200, true},
       {"/card.png" + location.substr(9), etag, 200, false},  // another format is another card
-      {location + "0", etag, 200, false},                      // other ticks too
+      {location + "0", etag, 200, false},                    // other ticks too
   };
   Client client(Port());  // all on one kept-alive connection
   for (const Case& c : cases) {
