@@ -10,3 +10,9 @@ set(SHOWCARD_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/showcard)
 # The installed sample avatars as seen from the installed programs.
 file(RELATIVE_PATH SHOWCARD_SAMPLES_FROM_BINDIR
      ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${SHOWCARD_INSTALL_DATADIR}/QQshow)
+
+# showcard-server's package carries its own copy of the samples, so that it
+# needs nothing of the window program's package.
+set(SHOWCARD_SERVER_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/showcard-server)
+file(RELATIVE_PATH SHOWCARD_SERVER_SAMPLES_FROM_BINDIR
+     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${SHOWCARD_SERVER_INSTALL_DATADIR}/QQshow)

@@ -29,4 +29,30 @@ sample avatars come with the package.
 .
 showcard-cli composes, decodes, converts and saves cards from the command
 line.")
+# The window program's package holds the files of no named component;
+# showcard-server's files go into their own package (below).
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};showcard;Unspecified;/")
 include(CPack)
+
+# showcard-server_<version>_<arch>.deb: the same settings for the "server"
+# component alone (cpack --config CPackServerConfig.cmake).
+if(TARGET showcard-server)
+  file(WRITE ${CMAKE_BINARY_DIR}/CPackServerConfig.cmake "\
+include(\"${CMAKE_BINARY_DIR}/CPackConfig.cmake\")
+set(CPACK_PACKAGE_NAME showcard-server)
+set(CPACK_INSTALL_CMAKE_PROJECTS \"${CMAKE_BINARY_DIR};showcard;server;/\")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY \"make showcard cards by URL, over HTTP\")
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS \"\")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS nginx)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION \"showcard-server answers HTTP requests for showcard cards: a nickname with
+the QQ number, a signature, coloured impression tags and an avatar over a
+built-in background, from texts in the query string and a sample avatar or
+an uploaded picture, as JPEG, PNG or BMP. It keeps no state between
+requests, so several copies run behind a load balancer.
+.
+The package installs a systemd service per instance, not enabled
+(showcard-server@PORT), and an example nginx site that balances over the
+instances and caches the cards.\")
+")
+endif()

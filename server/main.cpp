@@ -47,9 +47,15 @@ void RaiseOpenFileLimit() {
   }
 }
 
+// QQshow beside the program (a build's dist/), else the installed copy.
 std::filesystem::path DefaultSamples() {
   const platform::Path run_directory = app::DetermineRunDirectory();
-  if (auto installed = app::InstalledSampleFolder(run_directory)) return *installed;
+  const auto is_folder = [](const std::filesystem::path& p) {
+    std::error_code error;
+    return std::filesystem::is_directory(p, error);
+  };
+  if (auto installed = app::InstalledSampleFolder(run_directory, SHOWCARD_SAMPLES_FROM_BINDIR, is_folder))
+    return *installed;
   return run_directory / "QQshow";
 }
 
