@@ -101,6 +101,9 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
   card::CardRequest card_request;
   std::optional<std::string> avatar_name;
   std::vector<std::string_view> seen;
+  // Every option as given, in the table's order, for the ETag: a new option
+  // changes the card's identity without a line here.
+  std::vector<std::string_view> options(card::CardOptionRows().size());
   for (const auto& [name, value] : target.parameters) {
     for (std::string_view other : seen)
       if (other == name) return ErrorResponse(400, Quoted(name) + " is given twice");
@@ -117,6 +120,7 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
     }
     if (const card::CardOptionRow* row = card::FindCardOption(name)) {
       if (auto refusal = row->read(value, card_request)) return ErrorResponse(400, name + ": " + *refusal);
+      options[static_cast<std::size_t>(row - card::CardOptionRows().data())] = value;
       known = true;
     }
     if (!known)
@@ -131,6 +135,7 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
   digest.Add(setup.version);
   digest.Add(route.path);
   for (const card::CardTextRow& row : card::CardTextRows()) digest.Add(card.inputs.*row.gbk);
+  for (const std::string_view option : options) digest.Add(option);
   if (avatar_name) {
     const Sample* sample = setup.samples ? setup.samples->Find(*avatar_name) : nullptr;
     if (!sample) return ErrorResponse(404, "avatar: no sample named " + Quoted(*avatar_name) + " (see /samples)");

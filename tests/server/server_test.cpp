@@ -99,10 +99,12 @@ TEST_F(ServerTest, RoutesAndTheirRefusals) {
        "ticks: \"nope\" is not a whole number from 0 to 4294967295\n"},
       {http::verb::get, "/card.jpg?ticks=4294967296", "", 400, "text/plain; charset=utf-8",
        "ticks: \"4294967296\" is not a whole number from 0 to 4294967295\n"},
+      {http::verb::get, "/card.jpg?fit=squash", "", 400, "text/plain; charset=utf-8",
+       "fit: \"squash\" is neither stretch nor crop\n"},
       {http::verb::get, "/card.jpg?ticks=1&ticks=2", "", 400, "text/plain; charset=utf-8",
        "\"ticks\" is given twice\n"},
       {http::verb::get, "/card.jpg?colour=red", "", 400, "text/plain; charset=utf-8",
-       "unknown parameter \"colour\" (the parameters: nickname, qq, signature, impression, avatar, ticks)\n"},
+       "unknown parameter \"colour\" (the parameters: nickname, qq, signature, impression, avatar, ticks, fit)\n"},
       {http::verb::get, "/card.jpg?nickname=%G1", "", 400, "text/plain; charset=utf-8",
        "bad percent escape in the query at byte 10\n"},
       {http::verb::post, "/card.png?avatar=01.jpg", "x", 400, "text/plain; charset=utf-8",
@@ -145,6 +147,8 @@ TEST_F(ServerTest, CardsAreTheCommandLinesCards) {
        {"--signature", "a b\nc", "--avatar", std::string(SHOWCARD_SAMPLES) + "/06.gif", "--ticks", "0"}},
       {"nickname=&avatar=08.png&ticks=4294967295",
        {"--nickname=", "--avatar", std::string(SHOWCARD_SAMPLES) + "/08.png", "--ticks", "4294967295"}},
+      {"avatar=03.bmp&fit=crop&ticks=12", {"--avatar", std::string(SHOWCARD_SAMPLES) + "/03.bmp", "--fit", "crop",
+                                           "--ticks", "12"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -207,6 +211,7 @@ TEST_F(ServerTest, TicksAndCaching) {
       {location, "*", 304, true},
       {location, "\"other\"", 200, true},
       {"/card.png" + location.substr(9), etag, 200, false},  // another format is another card
+      {location + "&fit=crop", etag, 200, false},            // another fit too
       {location + "0", etag, 200, false},                    // other ticks too
   };
   Client client(Port());  // all on one kept-alive connection
