@@ -147,8 +147,8 @@ TEST_F(ServerTest, CardsAreTheCommandLinesCards) {
        {"--signature", "a b\nc", "--avatar", std::string(SHOWCARD_SAMPLES) + "/06.gif", "--ticks", "0"}},
       {"nickname=&avatar=08.png&ticks=4294967295",
        {"--nickname=", "--avatar", std::string(SHOWCARD_SAMPLES) + "/08.png", "--ticks", "4294967295"}},
-      {"avatar=03.bmp&fit=crop&ticks=12", {"--avatar", std::string(SHOWCARD_SAMPLES) + "/03.bmp", "--fit", "crop",
-                                           "--ticks", "12"}},
+      {"avatar=03.bmp&fit=crop&ticks=12",
+       {"--avatar", std::string(SHOWCARD_SAMPLES) + "/03.bmp", "--fit", "crop", "--ticks", "12"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
