@@ -57,6 +57,9 @@ std::string PictureContentType(const std::vector<std::uint8_t>& bytes) {
     case canvas::PictureFormat::Pcx8:
     case canvas::PictureFormat::Pcx1: return "image/vnd.zbrush.pcx";
     case canvas::PictureFormat::Png: return "image/png";
+    case canvas::PictureFormat::Webp: return "image/webp";
+    case canvas::PictureFormat::Heif: return "image/heif";
+    case canvas::PictureFormat::Avif: return "image/avif";
     case canvas::PictureFormat::Unrecognised: break;
   }
   return {};
