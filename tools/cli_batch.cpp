@@ -1,5 +1,6 @@
 // batch: many cards from a CSV table, composed on several jobs and written
-// in row order. A bad row is reported and skipped; no file is half-written.
+// in row order. A bad row is reported and skipped; no file is half-written,
+// none is written outside DIR, and a full disk stops the batch.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -14,19 +15,15 @@
 #include "platform/files.h"
 #include "tools/card_maker.h"
 #include "tools/card_options.h"
+#include "tools/batch_table.h"
 #include "tools/cli_common.h"
 #include "tools/commands.h"
-#include "tools/csv_table.h"
 
 namespace cli {
 namespace {
 
 constexpr const char* kName = "batch";
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
-
-enum Column { kNickname, kQq, kSignature, kImpression, kAvatar, kFile, kFit, kColumnCount };
-constexpr std::array<const char*, kColumnCount> kColumnNames = {"nickname", "qq",   "signature", "impression",
-                                                                "avatar",   "file", "fit"};
 
 // One row of the table, as read: texts in UTF-8, paths as written there.
 struct Row {
@@ -46,9 +43,43 @@ struct Made {
   platform::Bytes bytes;
 };
 
-bool IsFolder(const std::string& utf8_path) {
+// Why a card was not written; `error` tells a full disk from a bad row.
+struct WriteFailure {
+  std::string message;
   std::error_code error;
-  return std::filesystem::is_directory(ToPath(utf8_path), error);
+};
+
+// A path from a table as this system names it: "\" separates folders on
+// every system, as the tables people make on Windows write it.
+std::string WithSystemSeparators(std::string path) {
+#ifndef _WIN32
+  std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+  return path;
+}
+
+// Whether a file named in the table (separators already the system's)
+// stays inside the folder: relative, without "..", and with no link among
+// its folders leading out.
+std::optional<std::string> OutsideFolder(const std::string& folder, const std::string& file) {
+  const std::string refusal = "file " + Quoted(file) + " is outside --dir; name a file inside it";
+  const bool drive = file.size() > 1 && file[1] == ':';
+  if (file.front() == '/' || file.front() == '\\' || drive) return refusal;
+  std::size_t start = 0;
+  for (std::size_t end = 0; end <= file.size(); ++end) {
+    if (end < file.size() && file[end] != '/' && file[end] != '\\') continue;
+    if (file.compare(start, end - start, "..") == 0 && end - start == 2) return refusal;
+    start = end + 1;
+  }
+  const std::string parent = FolderOf(file);
+  if (parent.empty()) return std::nullopt;
+  std::error_code error;
+  const platform::Path base = std::filesystem::weakly_canonical(ToPath(folder), error);
+  const platform::Path target = error ? platform::Path() : std::filesystem::weakly_canonical(ToPath(Resolve(folder, parent)), error);
+  if (error) return "cannot tell where " + Quoted(file) + " goes: " + SystemReason(error);
+  const auto [mismatch, rest] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+  if (mismatch != base.end()) return refusal;
+  return std::nullopt;
 }
 
 // "12.5 s" / "3 min 20 s"
@@ -61,7 +92,9 @@ std::string Duration(double seconds) {
   return text;
 }
 
-// The progress line on a terminal, rewritten in place at most ten times a second.
+// The progress line on a terminal, rewritten in place at most ten times a
+// second. Whatever else goes to the terminal (a path written, a failure)
+// clears it first, and it is drawn again at once after.
 class Progress {
  public:
   Progress(std::size_t total, bool shown) : total_(total), shown_(shown), start_(Clock::now()) {}
@@ -69,8 +102,9 @@ class Progress {
   void Update(std::size_t done) {
     if (!shown_) return;
     const auto now = Clock::now();
-    if (done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
+    if (!cleared_ && done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
+    cleared_ = false;
     const double elapsed = Seconds();
     const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
     const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
@@ -79,11 +113,13 @@ class Progress {
     visible_ = true;
   }
 
-  // Clears the line, so that a message can take its place.
+  // Clears the line, so that a line can take its place.
   void Clear() {
     if (!visible_) return;
     std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
     visible_ = false;
+    cleared_ = true;
   }
 
   double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
@@ -93,6 +129,7 @@ class Progress {
   std::size_t total_;
   bool shown_;
   bool visible_ = false;
+  bool cleared_ = false;  // drawn again at the next update, however soon
   Clock::time_point start_;
   Clock::time_point last_{};
 };
@@ -101,26 +138,40 @@ class BatchCommand final : public Command {
  public:
   explicit BatchCommand(CLI::App& program) {
     app = program.add_subcommand(kName, "make many cards from a CSV table into DIR");
-    app->add_option("--dir", directory_, "the folder the cards go into")->type_name("DIR")->required();
+    app->add_option("--dir", directory_, "the folder the cards go into, created when missing")
+        ->type_name("DIR")
+        ->required();
     app->add_option("--jobs", jobs_, "cards composed at once (default: the machine's cores)")
         ->type_name("N")
         ->check(WholeNumber(1, 256));
+    app->add_option("--encoding", encoding_, "the table's encoding (default: told by the file)")
+        ->type_name("utf-8|gbk|utf-16")
+        ->check(CLI::Validator(
+            [](std::string& name) -> std::string {
+              return TableEncodingNamed(name) ? "" : Quoted(name) + " is not one of utf-8, gbk, utf-16";
+            },
+            ""));
     AddCardOptionRows(*app, options_);
-    app->add_option("CARDS", table_, "UTF-8 CSV table with a header row; - for stdin")->type_name("")->required();
+    app->add_option("CARDS", table_, "CSV table with a header row; - for stdin")->type_name("")->required();
     app->footer(
-        "Columns (in any order, any may be left out): nickname, qq, signature, impression, avatar, file,\n"
-        "fit (stretch or crop; empty: as --fit says).\n"
-        "Left-out columns take the window's initial texts; an empty avatar draws none. Avatar paths are\n"
-        "relative to the table's folder; file names the card in DIR (its extension picks the format),\n"
-        "otherwise the card is the next free DIR/IMG<n>.jpg in row order. A bad row is reported as\n"
-        "\"row N: ...\" (the header is row 1) and skipped. Prints each path written; exit status 1 if\n"
-        "any row failed. With --ticks every card's colours are those of render --ticks, on any jobs.");
+        "The table may be UTF-8, UTF-16 with a byte-order mark, or GBK (as a spreadsheet on a Chinese\n"
+        "Windows saves CSV); without a mark it is read as UTF-8 when it is valid UTF-8, else as GBK, and\n"
+        "batch says which. Fields are separated by commas, semicolons or tabs, as the header row is.\n"
+        "Columns (in any order, any may be left out, names in any case): nickname (昵称), qq (QQ, QQ号),\n"
+        "signature (签名), impression (印象), avatar (头像, QQ秀), file (文件, 文件名), fit (适应: stretch\n"
+        "or crop; empty: as --fit says); other columns are ignored with a warning. Left-out columns take\n"
+        "the window's initial texts; an empty avatar draws none. Avatar paths are relative to the table's\n"
+        "folder, with / or \\ between folders; file names the card inside DIR (its extension picks the\n"
+        "format), otherwise the card is the next free DIR/IMG<n>.jpg in row order. Rows with every cell\n"
+        "empty are skipped. A bad row is reported as \"row N: ...\" (the header is row 1) and skipped; a\n"
+        "full disk stops the batch. Prints each path written; exit status 1 if any row failed. With\n"
+        "--ticks every card's colours are those of render --ticks, on any jobs.");
   }
 
   int Run() override {
     if (jobs_ <= 0) jobs_ = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (!IsFolder(directory_)) {
-      Complain(kName, "cannot use " + Quoted(directory_) + ": not a folder");
+    if (auto reason = MakeFolder(directory_)) {
+      Complain(kName, *reason);
       return kExitFailure;
     }
     platform::Bytes bytes;
@@ -128,68 +179,50 @@ class BatchCommand final : public Command {
       Complain(kName, "cannot read " + Quoted(table_) + ": " + *reason);
       return kExitFailure;
     }
-    std::vector<CsvRecord> records;
-    if (auto reason = ReadCsv(bytes, records)) {
+    BatchTable table;
+    if (auto reason = ReadBatchTable(bytes, TableEncodingNamed(encoding_), table)) {
       Complain(kName, Quoted(table_) + ": " + *reason + "; nothing was written");
       return kExitFailure;
     }
-    std::array<int, kColumnCount> columns;
-    if (auto reason = ReadHeader(records, columns)) {
-      Complain(kName, Quoted(table_) + ": " + *reason + "; nothing was written");
-      return kExitFailure;
-    }
-    std::vector<Row> rows = ReadRows(records, columns);
+    if (table.guessed)
+      Complain(kName, Quoted(table_) + ": read as " + TableEncodingName(table.encoding) +
+                          " (the file has no byte-order mark; --encoding chooses another)");
+    for (const std::string& name : table.ignored)
+      Complain(kName, Quoted(table_) + ": column " + Quoted(name) + " is not one batch knows; it is ignored");
+    std::vector<Row> rows = ReadRows(table);
     return Make(rows);
   }
 
  private:
-  std::optional<std::string> ReadHeader(const std::vector<CsvRecord>& records, std::array<int, kColumnCount>& columns) {
-    columns.fill(-1);
-    if (records.empty()) return std::string("no header row");
-    const std::vector<std::string>& header = records.front().fields;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), header[i]);
-      if (known == kColumnNames.end())
-        return "unknown column " + Quoted(header[i]) +
-               " in the header (columns: nickname, qq, signature, impression, avatar, file, fit)";
-      int& column = columns[static_cast<std::size_t>(known - kColumnNames.begin())];
-      if (column >= 0) return "column " + Quoted(header[i]) + " appears twice in the header";
-      column = static_cast<int>(i);
-    }
-    return std::nullopt;
-  }
-
-  std::vector<Row> ReadRows(const std::vector<CsvRecord>& records, const std::array<int, kColumnCount>& columns) {
+  std::vector<Row> ReadRows(const BatchTable& table) {
     const std::string base = table_ == kStandardStream ? std::string() : FolderOf(table_);
-    const std::size_t width = records.front().fields.size();
     std::vector<Row> rows;
     std::map<std::string, std::size_t> named;  // file -> the row naming it first
-    for (std::size_t r = 1; r < records.size(); ++r) {
-      const CsvRecord& record = records[r];
+    for (const BatchRow& read : table.rows) {
       Row row;
-      row.number = record.row;
+      row.number = read.number;
       row.texts = card::InitialTexts();
-      if (record.fields.size() != width) {
-        row.refusal = std::to_string(record.fields.size()) + " fields where the header has " + std::to_string(width);
+      row.refusal = read.refusal;
+      if (row.refusal) {
         rows.push_back(std::move(row));
         continue;
       }
-      const auto field = [&](Column c) -> const std::string* {
-        return columns[c] < 0 ? nullptr : &record.fields[static_cast<std::size_t>(columns[c])];
-      };
+      const auto field = [&](Column c) -> const std::string* { return table.present[c] ? &read.cells[c] : nullptr; };
       if (auto f = field(kNickname)) row.texts.nickname = *f;
       if (auto f = field(kQq)) row.texts.qq_number = *f;
       if (auto f = field(kSignature)) row.texts.signature = *f;
       if (auto f = field(kImpression)) row.texts.impression = *f;
       // A file named "-" in a table is a file, never standard input.
       if (auto f = field(kAvatar); f && !f->empty())
-        row.avatar = Resolve(base.empty() && *f == kStandardStream ? "." : base, *f);
+        row.avatar = Resolve(base.empty() && *f == kStandardStream ? "." : base, WithSystemSeparators(*f));
       if (auto f = field(kFile); f && !f->empty()) {
-        row.file = *f;
-        row.format = FormatOfPath(*f);
-        if (!row.format)
+        row.file = WithSystemSeparators(*f);
+        row.format = FormatOfPath(row.file);
+        if (auto outside = OutsideFolder(directory_, row.file))
+          row.refusal = outside;
+        else if (!row.format)
           row.refusal = "cannot tell the format of " + Quoted(*f) + ": name it .bmp, .png, .jpg or .jpeg";
-        else if (auto [first, fresh] = named.emplace(*f, row.number); !fresh)
+        else if (auto [first, fresh] = named.emplace(row.file, row.number); !fresh)
           row.refusal = "file " + Quoted(*f) + " is named by row " + std::to_string(first->second) + " too";
       } else {
         row.format = FileFormat::Jpeg;
@@ -231,11 +264,13 @@ class BatchCommand final : public Command {
     return made;
   }
 
-  // Writes one made card; returns the path written or the refusal.
-  std::optional<std::string> Write(const Row& row, const Made& made, std::string& written) {
+  // Writes one made card; `written` is the path written or tried.
+  std::optional<WriteFailure> Write(const Row& row, const Made& made, std::string& written) {
+    std::error_code error;
     if (!row.file.empty()) {
       written = Resolve(directory_, row.file);
-      if (auto reason = WriteOutput(written, made.bytes)) return "cannot write " + Quoted(written) + ": " + *reason;
+      if (!platform::ReplaceFile(ToPath(written), made.bytes, &error))
+        return WriteFailure{"cannot write " + Quoted(written) + ": " + SystemReason(error), error};
       return std::nullopt;
     }
     // The next free IMG<n>.jpg, reserved by creating it, as a save does; a
@@ -244,14 +279,12 @@ class BatchCommand final : public Command {
       const std::string name = "IMG" + std::to_string(next_number_) + ".jpg";
       if (named_files_.count(name)) continue;
       written = Resolve(directory_, name);
-      const platform::Path path = ToPath(written);
-      std::error_code error;
       // Created with its bytes in one step: a write that fails part-way
       // removes the file, so no half card stays behind.
-      const platform::CreateResult created = platform::CreateNewFileWith(path, made.bytes, &error);
+      const platform::CreateResult created = platform::CreateNewFileWith(ToPath(written), made.bytes, &error);
       if (created == platform::CreateResult::AlreadyExists) continue;
       if (created == platform::CreateResult::Failed)
-        return "cannot write " + Quoted(written) + ": " + SystemReason(error);
+        return WriteFailure{"cannot write " + Quoted(written) + ": " + SystemReason(error), error};
       ++next_number_;
       return std::nullopt;
     }
@@ -302,7 +335,11 @@ class BatchCommand final : public Command {
     for (std::size_t j = 0; j < job_count; ++j) threads.emplace_back(job);
 
     Progress progress(total, StandardErrorIsTerminal());
+    // Paths on the same terminal as the progress line take its place for a moment.
+    const bool paths_on_terminal = StandardOutputIsTerminal();
     std::size_t failed = 0;
+    std::size_t written_count = 0;
+    std::optional<std::size_t> stopped_at;  // the row the disk filled up at
     for (std::size_t r = 0; r < total; ++r) {
       Made current;
       {
@@ -316,33 +353,51 @@ class BatchCommand final : public Command {
         made[r] = Made{};
       }
       std::string written;
-      std::optional<std::string> refusal = current.refusal;
-      if (!refusal) refusal = Write(rows[r], current, written);
+      std::optional<WriteFailure> failure;
+      if (current.refusal)
+        failure = WriteFailure{*current.refusal, {}};
+      else
+        failure = Write(rows[r], current, written);
+      const bool out_of_space = failure && IsOutOfSpace(failure->error);
       {
         std::lock_guard lock(mutex);
         committed = r + 1;
+        if (out_of_space) next_row = total;  // the jobs take no more rows
       }
       written_one.notify_all();
-      if (refusal) {
+      if (failure) {
         ++failed;
         progress.Clear();
-        Complain(kName, "row " + std::to_string(rows[r].number) + ": " + *refusal);
+        // Every later card would fail the same way: one line, and stop.
+        Complain(kName, "row " + std::to_string(rows[r].number) + ": " + failure->message +
+                            (out_of_space ? "; no room for more cards, so the batch stops here" : ""));
       } else {
+        ++written_count;
+        if (paths_on_terminal) progress.Clear();
         std::printf("%s\n", written.c_str());
+        if (paths_on_terminal) std::fflush(stdout);
       }
       progress.Update(r + 1);
+      if (out_of_space) {
+        stopped_at = rows[r].number;
+        break;
+      }
     }
     for (std::thread& t : threads) t.join();
     progress.Clear();
     std::fflush(stdout);
-    std::fprintf(stderr, "showcard-cli batch: %zu of %zu cards written in %s on %zu %s%s\n", total - failed, total,
-                 Duration(progress.Seconds()).c_str(), job_count, job_count == 1 ? "job" : "jobs",
-                 failed ? (", " + std::to_string(failed) + (failed == 1 ? " row" : " rows") + " failed").c_str() : "");
+    std::string summary = std::to_string(written_count) + " of " + std::to_string(total) + " cards written in " +
+                          Duration(progress.Seconds()) + " on " + std::to_string(job_count) +
+                          (job_count == 1 ? " job" : " jobs");
+    if (failed) summary += ", " + std::to_string(failed) + (failed == 1 ? " row" : " rows") + " failed";
+    if (stopped_at) summary += ", stopped at row " + std::to_string(*stopped_at);
+    Complain(kName, summary);
     return failed ? kExitFailure : kExitOk;
   }
 
   std::string table_;
   std::string directory_;
+  std::string encoding_;
   int jobs_ = 0;
   card::CardRequest options_;  // the options every row's card takes
   std::set<std::string> named_files_;

@@ -1,6 +1,8 @@
 #include "tools/cli_common.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/files.h"
 
@@ -56,6 +58,31 @@ std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\
 
 std::string SystemReason(const std::error_code& error) {
   if (!error) return "reason unknown";
+#ifdef _WIN32
+  // The system's own words, in the system's language: taken as UTF-16, as
+  // the narrow form would give them in the ANSI code page.
+  if (error.category() == std::system_category()) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", length);
+    if (text) LocalFree(text);
+    // Without the line break and full stop the system ends its message with.
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' ||
+                             wide.back() == L'.' || wide.back() == L'\x3002'))
+      wide.pop_back();
+    if (!wide.empty()) {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                        nullptr);
+      std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+      if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                                     nullptr);
+      return utf8;
+    }
+    return "system error " + std::to_string(error.value());
+  }
+#endif
   return error.message();
 }
 
@@ -104,6 +131,43 @@ bool StandardErrorIsTerminal() {
 #else
   return isatty(STDERR_FILENO) != 0;
 #endif
+}
+
+bool StandardOutputIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+bool IsOutOfSpace(const std::error_code& error) {
+  if (!error) return false;
+  if (error == std::errc::no_space_on_device || error == std::errc::file_too_large) return true;
+#ifdef _WIN32
+  if (error.category() == std::system_category())
+    return error.value() == ERROR_DISK_FULL || error.value() == ERROR_HANDLE_DISK_FULL ||
+           error.value() == ERROR_DISK_QUOTA_EXCEEDED;
+  return false;
+#else
+  return error.value() == EDQUOT &&
+         (error.category() == std::system_category() || error.category() == std::generic_category());
+#endif
+}
+
+std::optional<std::string> MakeFolder(std::string_view utf8_path) {
+  const platform::Path path = ToPath(utf8_path);
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::nullopt;
+  if (std::filesystem::exists(path, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  } else {
+    std::filesystem::create_directories(path, error);
+    // Another process may have made it meanwhile: what counts is that it is there.
+    if (std::filesystem::is_directory(path)) return std::nullopt;
+    if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  }
+  return "cannot use " + Quoted(utf8_path) + " as the folder: " + SystemReason(error);
 }
 
 void UseBinaryStandardStreams() {

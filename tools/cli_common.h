@@ -44,8 +44,17 @@ std::optional<std::string> WriteOutput(std::string_view utf8_path, const platfor
 std::string FolderOf(std::string_view utf8_path);
 std::string Resolve(std::string_view folder, std::string_view utf8_path);
 
-// Whether standard error is a terminal (for the progress line).
+// Whether standard error / output is a terminal (for the progress line).
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
+
+// Whether an error means no more files fit: the disk is full, the user's
+// quota is used up, or the process may write no larger file.
+bool IsOutOfSpace(const std::error_code& error);
+
+// The folder, created with its parents when it is not there. On failure the
+// message: `cannot use "x": not a folder`.
+std::optional<std::string> MakeFolder(std::string_view utf8_path);
 
 // Sets up the standard streams for binary data (Windows translates line ends).
 void UseBinaryStandardStreams();
