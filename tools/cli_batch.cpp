@@ -170,10 +170,6 @@ class BatchCommand final : public Command {
 
   int Run() override {
     if (jobs_ <= 0) jobs_ = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (auto reason = MakeFolder(directory_)) {
-      Complain(kName, *reason);
-      return kExitFailure;
-    }
     platform::Bytes bytes;
     if (auto reason = ReadInput(table_, kMaxTableBytes, bytes)) {
       Complain(kName, "cannot read " + Quoted(table_) + ": " + *reason);
@@ -189,6 +185,11 @@ class BatchCommand final : public Command {
                           " (the file has no byte-order mark; --encoding chooses another)");
     for (const std::string& name : table.ignored)
       Complain(kName, Quoted(table_) + ": column " + Quoted(name) + " is not one batch knows; it is ignored");
+    // Made once the table is known to be one, so a wrong table leaves nothing behind.
+    if (auto reason = MakeFolder(directory_)) {
+      Complain(kName, *reason);
+      return kExitFailure;
+    }
     std::vector<Row> rows = ReadRows(table);
     return Make(rows);
   }

@@ -32,7 +32,7 @@ class SaveCommand final : public Command {
  public:
   explicit SaveCommand(CLI::App& program) {
     app = program.add_subcommand(kName, "compose a card and save it as the next free DIR/IMG<n>.jpg");
-    app->add_option("--dir", directory_, "the folder to save into (as the window saves beside itself)")
+    app->add_option("--dir", directory_, "the folder to save into (as the window saves beside itself), created when missing")
         ->type_name("DIR")
         ->required();
     AddCardOptions(*app, card_);
@@ -48,6 +48,10 @@ class SaveCommand final : public Command {
     CardMaker maker;
     if (auto refusal = maker.Compose(checked, card_.avatar)) {
       Complain(kName, *refusal);
+      return kExitFailure;
+    }
+    if (auto reason = MakeFolder(directory_)) {
+      Complain(kName, *reason);
       return kExitFailure;
     }
     // The folder as the window's run directory: no trailing separator ("/"

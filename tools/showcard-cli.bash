@@ -45,6 +45,7 @@ _showcard_cli() {
       fi
       return ;;
     --fit) COMPREPLY=($(compgen -W "stretch crop" -- "$cur")); return ;;
+    --encoding) COMPREPLY=($(compgen -W "utf-8 gbk utf-16" -- "$cur")); return ;;
     --nickname | --qq | --signature | --impression | --ticks | --jobs | --quality | --smoothing) return ;;
   esac
 
@@ -53,7 +54,7 @@ _showcard_cli() {
   case $command in
     render) options="$card --format --help" ;;
     save) options="--dir $card --help" ;;
-    batch) options="--dir --jobs --ticks --fit --help" ;;
+    batch) options="--dir --jobs --encoding --ticks --fit --help" ;;
     decode) options="--format --help" ;;
     convert) options="--quality --grayscale --no-optimize --smoothing --help" ;;
   esac
@@ -63,7 +64,7 @@ _showcard_cli() {
   fi
   case $command in
     render) _showcard_cli_files "$cur" "bmp|png|jpg|jpeg" ;;
-    batch) _showcard_cli_files "$cur" "csv" ;;
+    batch) _showcard_cli_files "$cur" "csv|txt|tsv" ;;
     decode) _showcard_cli_files "$cur" "jpg|jpeg|bmp|gif|ico|cur|pcx|png" ;;
     convert) _showcard_cli_files "$cur" "bmp|jpg|jpeg|png" ;;
   esac

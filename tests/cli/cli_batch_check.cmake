@@ -1,15 +1,16 @@
 # batch over table/cards.csv in WORK: quoted fields with commas and quotes, a
 # signature with a line break (one record over two lines, so the rows after
-# it keep their numbers), avatars relative to the table's folder, and three
-# bad rows. Run on one job and on three with the same ticks: the same
-# cards, written in row order after the IMG1.jpg already there, each the
-# very file render makes of its row, and nothing from the bad rows.
-set(expected_out "out/IMG2.jpg;out/IMG3.jpg;out/ann.png;out/IMG4.jpg")
+# it keep their numbers), avatars relative to the table's folder, three
+# bad rows, and a last row of empty cells, which is no card. Run on one job
+# and on three with the same ticks: the same cards, written in row order
+# after the IMG1.jpg already there, each the very file render makes of its
+# row, and nothing from the bad rows.
+set(expected_out "out/IMG2.jpg;out/IMG3.jpg;out/ann.png")
 set(expected_err
     "showcard-cli batch: row 4: nickname: \"ë\" (U+00EB) has no GBK form"
     "showcard-cli batch: row 5: cannot read avatar \"table/avatars/missing.jpg\": No such file or directory"
     "showcard-cli batch: row 7: qq: 15 bytes in GBK, more than the 10 the window's box holds")
-set(expected_files "IMG1.jpg;IMG2.jpg;IMG3.jpg;IMG4.jpg;ann.png")
+set(expected_files "IMG1.jpg;IMG2.jpg;IMG3.jpg;ann.png")
 
 function(lines text out)
   string(REGEX REPLACE "\n$" "" text "${text}")
@@ -39,7 +40,7 @@ foreach(jobs 1 3)
   if(NOT got_err STREQUAL expected_err)
     message(FATAL_ERROR "stderr should report rows 4, 5 and 7 in this order:\n${expected_err}\n${report}")
   endif()
-  if(NOT summary MATCHES "^showcard-cli batch: 4 of 7 cards written in .* on ${jobs} jobs?, 3 rows failed$")
+  if(NOT summary MATCHES "^showcard-cli batch: 3 of 6 cards written in .* on ${jobs} jobs?, 3 rows failed$")
     message(FATAL_ERROR "unexpected summary \"${summary}\"\n${report}")
   endif()
   file(GLOB names RELATIVE "${dir}" "${dir}/*")

@@ -29,6 +29,7 @@ expect "commands" "$(complete_words showcard-cli "")" "--help --version batch co
 expect "a command's prefix" "$(complete_words showcard-cli re)" "render "
 expect "decode formats" "$(complete_words showcard-cli decode --format "")" "bmp png "
 expect "render formats after =" "$(complete_words showcard-cli render --format = p)" "png "
+expect "table encodings" "$(complete_words showcard-cli batch --encoding u)" "utf-16 utf-8 "
 cd "$work" || exit 1
 expect "avatars" "$(complete_words showcard-cli render --avatar 0)" "01.jpg 03.bmp 06.gif "
 expect "tables" "$(complete_words showcard-cli batch table/c)" "table/cards.csv "
