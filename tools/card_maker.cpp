@@ -29,7 +29,7 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
     avatar = [](std::uint8_t* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); };
   } else if (!avatar_name.empty()) {
     std::error_code error;
-    file = platform::FileReader::Open(ToPath(avatar_name), &error);
+    file = platform::FileReader::Open(ToPath(WithSampleFolder(avatar_name)), &error);
     if (!file) return "cannot read avatar " + Quoted(avatar_name) + ": " + SystemReason(error);
     avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
   }

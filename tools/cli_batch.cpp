@@ -214,8 +214,15 @@ class BatchCommand final : public Command {
       if (auto f = field(kSignature)) row.texts.signature = *f;
       if (auto f = field(kImpression)) row.texts.impression = *f;
       // A file named "-" in a table is a file, never standard input.
-      if (auto f = field(kAvatar); f && !f->empty())
+      if (auto f = field(kAvatar); f && !f->empty()) {
         row.avatar = Resolve(base.empty() && *f == kStandardStream ? "." : base, WithSystemSeparators(*f));
+        // "QQshow/01.jpg" beside the table, else the program's own sample.
+        std::error_code error;
+        if (!base.empty() && !std::filesystem::exists(ToPath(row.avatar), error)) {
+          const std::string sample = WithSampleFolder(*f);
+          if (sample != *f) row.avatar = sample;
+        }
+      }
       if (auto f = field(kFile); f && !f->empty()) {
         row.file = WithSystemSeparators(*f);
         row.format = FormatOfPath(row.file);

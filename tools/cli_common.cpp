@@ -1,9 +1,12 @@
 #include "tools/cli_common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/run_directory.h"
+#include "app/sample_folder.h"
 #include "platform/files.h"
 
 #ifdef _WIN32
@@ -131,6 +134,29 @@ bool StandardErrorIsTerminal() {
 #else
   return isatty(STDERR_FILENO) != 0;
 #endif
+}
+
+std::string WithSampleFolder(std::string_view utf8_path) {
+  constexpr std::string_view kFolder = "QQshow";
+  if (!utf8_path.starts_with(kFolder) || utf8_path.size() <= kFolder.size() + 1) return std::string(utf8_path);
+  const char separator = utf8_path[kFolder.size()];
+  if (separator != '/' && separator != '\\') return std::string(utf8_path);
+  std::error_code error;
+  if (std::filesystem::exists(ToPath(utf8_path), error)) return std::string(utf8_path);
+  std::string name(utf8_path.substr(kFolder.size() + 1));
+#ifndef _WIN32
+  std::replace(name.begin(), name.end(), '\\', '/');
+#endif
+  const platform::Path run_directory = app::DetermineRunDirectory();
+  platform::Path folder = run_directory / "QQshow";
+  if (!std::filesystem::is_directory(folder, error)) {
+    const std::optional<platform::Path> installed = app::InstalledSampleFolder(run_directory);
+    if (!installed) return std::string(utf8_path);
+    folder = *installed;
+  }
+  const platform::Path sample = folder / ToPath(name);
+  if (!std::filesystem::exists(sample, error)) return std::string(utf8_path);
+  return platform::Utf8FromPath(sample);
 }
 
 bool StandardOutputIsTerminal() {

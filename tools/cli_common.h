@@ -44,6 +44,12 @@ std::optional<std::string> WriteOutput(std::string_view utf8_path, const platfor
 std::string FolderOf(std::string_view utf8_path);
 std::string Resolve(std::string_view folder, std::string_view utf8_path);
 
+// The program's sample avatars by the name the window's folder gives them:
+// a relative path "QQshow/NAME" (or "QQshow\\NAME") that names no file here
+// is the program's own sample, beside it or where an installed copy keeps
+// them. Any other path, and a sample not found, is returned as it is.
+std::string WithSampleFolder(std::string_view utf8_path);
+
 // Whether standard error / output is a terminal (for the progress line).
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();

@@ -61,7 +61,7 @@ class DecodeCommand final : public Command {
       return kExitUsage;
     }
     platform::Bytes bytes;
-    if (auto reason = ReadInput(input_, platform::kMaxPictureFileBytes, bytes)) {
+    if (auto reason = ReadInput(WithSampleFolder(input_), platform::kMaxPictureFileBytes, bytes)) {
       Complain(kName, "cannot read " + Quoted(input_) + ": " + *reason);
       return kExitFailure;
     }

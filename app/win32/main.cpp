@@ -4,9 +4,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <cwchar>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/run_directory.h"
 #include "app/win32/main_window.h"
 #include "app/win32/win32_toolkit.h"
@@ -24,30 +27,39 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-// "--version" among the arguments: prints the version where the caller reads
-// it (a redirected stdout, else the console that started the program).
-bool PrintedVersion() {
+// --help or --version among the arguments: prints the answer where the
+// caller reads it (a redirected stdout, else the console that started the
+// program).
+bool AnsweredWithoutWindow() {
   int count = 0;
   wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-  bool asked = false;
-  for (int i = 1; args && i < count; ++i) asked = asked || std::wcscmp(args[i], L"--version") == 0;
+  // The options are ASCII; any other argument is kept only as "not one of them".
+  std::vector<std::string> narrow;
+  for (int i = 1; args && i < count; ++i) {
+    std::string arg;
+    for (const wchar_t* c = args[i]; *c; ++c) arg += *c < 0x80 ? static_cast<char>(*c) : '?';
+    narrow.push_back(std::move(arg));
+  }
   if (args) LocalFree(args);
-  if (!asked) return false;
-  const std::string line = std::string("showcard ") + SHOWCARD_VERSION + "\r\n";
+  const std::vector<std::string_view> arguments(narrow.begin(), narrow.end());
+  const std::optional<std::string> answer = app::AnswerWithoutWindow(arguments, SHOWCARD_VERSION);
+  if (!answer) return false;
+  std::string text;
+  for (char c : *answer) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   // A window program has no console of its own.
   if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
     out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD written = 0;
   if (out != nullptr && out != INVALID_HANDLE_VALUE)
-    WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   return true;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (PrintedVersion()) return 0;
+  if (AnsweredWithoutWindow()) return 0;
 
   // 1. The run directory, made the current folder.
   platform::Path run_directory = app::DetermineRunDirectory();
