@@ -24,9 +24,9 @@ struct ColumnNames {
 const std::array<ColumnNames, kColumnCount>& KnownColumns();
 
 struct BatchRow {
-  std::size_t number = 0;  // as a spreadsheet counts: 2 for the row under the header
+  std::size_t number = 0;                       // as a spreadsheet counts: 2 for the row under the header
   std::array<std::string, kColumnCount> cells;  // empty for a column the table leaves out
-  std::optional<std::string> refusal;            // the row cannot be read as a card
+  std::optional<std::string> refusal;           // the row cannot be read as a card
 };
 
 struct BatchTable {

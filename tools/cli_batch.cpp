@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "tools/batch_table.h"
 #include "tools/card_maker.h"
 #include "tools/card_options.h"
-#include "tools/batch_table.h"
 #include "tools/cli_common.h"
 #include "tools/commands.h"
 
@@ -75,7 +75,8 @@ std::optional<std::string> OutsideFolder(const std::string& folder, const std::s
   if (parent.empty()) return std::nullopt;
   std::error_code error;
   const platform::Path base = std::filesystem::weakly_canonical(ToPath(folder), error);
-  const platform::Path target = error ? platform::Path() : std::filesystem::weakly_canonical(ToPath(Resolve(folder, parent)), error);
+  const platform::Path target =
+      error ? platform::Path() : std::filesystem::weakly_canonical(ToPath(Resolve(folder, parent)), error);
   if (error) return "cannot tell where " + Quoted(file) + " goes: " + SystemReason(error);
   const auto [mismatch, rest] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (mismatch != base.end()) return refusal;

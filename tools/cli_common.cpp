@@ -66,9 +66,9 @@ std::string SystemReason(const std::error_code& error) {
   // the narrow form would give them in the ANSI code page.
   if (error.category() == std::system_category()) {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring wide(text ? text : L"", length);
     if (text) LocalFree(text);
     // Without the line break and full stop the system ends its message with.
@@ -76,11 +76,11 @@ std::string SystemReason(const std::error_code& error) {
                              wide.back() == L'.' || wide.back() == L'\x3002'))
       wide.pop_back();
     if (!wide.empty()) {
-      const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                        nullptr);
+      const int n =
+          WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
       std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-      if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
-                                     nullptr);
+      if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
       return utf8;
     }
     return "system error " + std::to_string(error.value());

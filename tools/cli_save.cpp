@@ -32,7 +32,8 @@ class SaveCommand final : public Command {
  public:
   explicit SaveCommand(CLI::App& program) {
     app = program.add_subcommand(kName, "compose a card and save it as the next free DIR/IMG<n>.jpg");
-    app->add_option("--dir", directory_, "the folder to save into (as the window saves beside itself), created when missing")
+    app->add_option("--dir", directory_,
+                    "the folder to save into (as the window saves beside itself), created when missing")
         ->type_name("DIR")
         ->required();
     AddCardOptions(*app, card_);

@@ -144,9 +144,7 @@ std::optional<std::string> DecodeTableText(std::span<const std::uint8_t> bytes, 
   }
   out.encoding = encoding;
   switch (encoding) {
-    case TableEncoding::Utf8:
-      out.utf8 = AsText(bytes.subspan(utf8_mark ? kUtf8Mark.size() : 0));
-      return std::nullopt;
+    case TableEncoding::Utf8: out.utf8 = AsText(bytes.subspan(utf8_mark ? kUtf8Mark.size() : 0)); return std::nullopt;
     case TableEncoding::Gbk: out.utf8 = platform::Utf8FromGbk(AsText(bytes)); return std::nullopt;
     case TableEncoding::Utf16:
       return Utf8FromUtf16(bytes.subspan(le_mark || be_mark ? kUtf16LeMark.size() : 0), be_mark, out.utf8);

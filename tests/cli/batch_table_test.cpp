@@ -144,7 +144,7 @@ TEST(BatchTable, ReadsTablesAsPeopleSaveThem) {
        {"2: nickname=\xD0\xA1\xC3\xF7"},
        {}},
       {"--encoding utf-16 without a mark is little-endian",
-       Bytes(std::string_view("q\0q\0\n\0" "7\0", 8)),
+       std::vector<std::uint8_t>{'q', 0, 'q', 0, '\n', 0, '7', 0},
        TableEncoding::Utf16,
        TableEncoding::Utf16,
        false,
@@ -229,14 +229,14 @@ TEST(TableText, Utf8ValidityFollowsTheStandard) {
   };
   const Case cases[] = {
       {"plain", true},
-      {"\xE5\xB0\x8F", true},           // 小
-      {"\xF0\x9F\x98\x80", true},       // U+1F600
-      {"\xC0\xAF", false},              // overlong "/"
-      {"\xED\xA0\x80", false},          // a surrogate
-      {"\xF4\x90\x80\x80", false},      // past U+10FFFF
-      {"\xE5\xB0", false},              // cut off
-      {"\x80", false},                  // a lone continuation byte
-      {"\xD0\xA1\xC3\xF7", false},      // 小明 in GBK
+      {"\xE5\xB0\x8F", true},       // 小
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xE5\xB0", false},          // cut off
+      {"\x80", false},              // a lone continuation byte
+      {"\xD0\xA1\xC3\xF7", false},  // 小明 in GBK
   };
   for (const Case& c : cases) EXPECT_EQ(cli::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
