@@ -95,6 +95,10 @@ std::optional<std::string> CheckText(std::string_view label, std::string_view ut
   for (std::size_t at = 0; at < utf8.size();) {
     const auto [c, length] = NextCodePoint(utf8, at);
     if (length == 0) return prefix + "not valid UTF-8 at byte " + std::to_string(at + 1);
+    // The window's boxes hold one line; a second one would be drawn over the
+    // line below it on the card.
+    if (c == '\n' || c == '\r')
+      return prefix + "a line break at byte " + std::to_string(at + 1) + ", where the window's box holds one line";
     const std::string_view character = utf8.substr(at, length);
     // A character has a GBK form when it comes back unchanged; this also
     // refuses a best-fit stand-in ("e" for "ë") that the system may offer.

@@ -57,10 +57,10 @@ struct CheckedCard {
   std::optional<std::uint32_t> ticks;
 };
 
-// One text: valid UTF-8, every character with a GBK form, and within
-// `byte_limit` GBK bytes (0: no limit). Line breaks are kept: the card draws
-// the lines one below the other. Fills `gbk`, or returns the refusal, which starts with
-// `label`: `--nickname: "ë" (U+00EB) has no GBK form`.
+// One text: valid UTF-8, one line (no line break), every character with a
+// GBK form, and within `byte_limit` GBK bytes (0: no limit). Fills `gbk`, or
+// returns the refusal, which starts with `label`:
+// `--nickname: "ë" (U+00EB) has no GBK form`.
 std::optional<std::string> CheckText(std::string_view label, std::string_view utf8, std::size_t byte_limit,
                                      std::string& gbk);
 

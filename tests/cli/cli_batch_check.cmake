@@ -1,16 +1,18 @@
 # batch over table/cards.csv in WORK: quoted fields with commas and quotes, a
 # signature with a line break (one record over two lines, so the rows after
-# it keep their numbers), avatars relative to the table's folder, three
-# bad rows, and a last row of empty cells, which is no card. Run on one job
-# and on three with the same ticks: the same cards, written in row order
-# after the IMG1.jpg already there, each the very file render makes of its
-# row, and nothing from the bad rows.
-set(expected_out "out/IMG2.jpg;out/IMG3.jpg;out/ann.png")
+# it keep their numbers; refused, as the window's box holds one line),
+# avatars relative to the table's folder, three more bad rows, and a last row
+# of empty cells, which is no card. Run on one job and on three with the
+# same ticks: the same cards, written in row order after the IMG1.jpg
+# already there, each the very file render makes of its row, and nothing
+# from the bad rows.
+set(expected_out "out/IMG2.jpg;out/ann.png")
 set(expected_err
+    "showcard-cli batch: row 3: signature: a line break at byte 11, where the window's box holds one line"
     "showcard-cli batch: row 4: nickname: \"ë\" (U+00EB) has no GBK form"
     "showcard-cli batch: row 5: cannot read avatar \"table/avatars/missing.jpg\": No such file or directory"
     "showcard-cli batch: row 7: qq: 15 bytes in GBK, more than the 10 the window's box holds")
-set(expected_files "IMG1.jpg;IMG2.jpg;IMG3.jpg;ann.png")
+set(expected_files "IMG1.jpg;IMG2.jpg;ann.png")
 
 function(lines text out)
   string(REGEX REPLACE "\n$" "" text "${text}")
@@ -38,9 +40,9 @@ foreach(jobs 1 3)
   lines("${err}" got_err)
   list(POP_BACK got_err summary)
   if(NOT got_err STREQUAL expected_err)
-    message(FATAL_ERROR "stderr should report rows 4, 5 and 7 in this order:\n${expected_err}\n${report}")
+    message(FATAL_ERROR "stderr should report rows 3, 4, 5 and 7 in this order:\n${expected_err}\n${report}")
   endif()
-  if(NOT summary MATCHES "^showcard-cli batch: 3 of 6 cards written in .* on ${jobs} jobs?, 3 rows failed$")
+  if(NOT summary MATCHES "^showcard-cli batch: 2 of 6 cards written in .* on ${jobs} jobs?, 4 rows failed$")
     message(FATAL_ERROR "unexpected summary \"${summary}\"\n${report}")
   endif()
   file(GLOB names RELATIVE "${dir}" "${dir}/*")
@@ -62,7 +64,7 @@ foreach(name IN LISTS expected_files)
   endif()
 endforeach()
 
-# Rows 2, 3 and 6 as render makes them.
+# Rows 2 and 6 as render makes them.
 function(render_row file)
   execute_process(COMMAND "${CLI}" render --ticks 77 ${ARGN} ${file} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc
                   ERROR_VARIABLE err)
@@ -72,11 +74,9 @@ function(render_row file)
 endfunction()
 render_row(row2.jpg "--nickname=Li, Lei" --qq 10001 "--signature=He said \"hi\"" --impression "爱笑、爱旅行"
            --avatar table/avatars/01.jpg)
-render_row(row3.jpg --nickname 小明 --qq 10002 "--signature=first line\r\nsecond line" "--impression="
-           --avatar table/avatars/01.jpg)
 render_row(row6.png --nickname Ann --qq 10005 --signature "a, b, c" --impression "甲、乙、丙"
            --avatar table/avatars/06.gif)
-foreach(pair "IMG2.jpg|row2.jpg" "IMG3.jpg|row3.jpg" "ann.png|row6.png")
+foreach(pair "IMG2.jpg|row2.jpg" "ann.png|row6.png")
   string(REPLACE "|" ";" files "${pair}")
   list(GET files 0 batch)
   list(GET files 1 render)
@@ -86,10 +86,3 @@ foreach(pair "IMG2.jpg|row2.jpg" "IMG3.jpg|row3.jpg" "ann.png|row6.png")
     message(FATAL_ERROR "the batch's ${batch} differs from render's ${render}")
   endif()
 endforeach()
-# The line break is drawn: the card differs from one with the lines joined.
-render_row(joined.jpg --nickname 小明 --qq 10002 "--signature=first line second line" "--impression="
-           --avatar table/avatars/01.jpg)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/row3.jpg" "${WORK}/joined.jpg" RESULT_VARIABLE differ)
-if(NOT differ)
-  message(FATAL_ERROR "the signature's line break made no difference")
-endif()

@@ -19,7 +19,9 @@ const TextCase kTextCases[] = {
     {"名片x", 4, nullptr, "label: 5 bytes in GBK, more than the 4 the window's box holds"},
     {"一二三四五六七八九十", 0, "\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE",
      nullptr},
-    {"a\nb", 0, "a\nb", nullptr},
+    {"a\nb", 0, nullptr, "label: a line break at byte 2, where the window's box holds one line"},
+    {"名\r\n片", 0, nullptr, "label: a line break at byte 4, where the window's box holds one line"},
+    {"ab\r", 0, nullptr, "label: a line break at byte 3, where the window's box holds one line"},
     {"", 12, "", nullptr},
     {"Zoë", 0, nullptr, "label: \"ë\" (U+00EB) has no GBK form"},
     {"smile \xF0\x9F\x98\x80", 0, nullptr, "label: \"\xF0\x9F\x98\x80\" (U+1F600) has no GBK form"},
@@ -54,6 +56,8 @@ TEST(CardRequest, ChecksEveryTextUnderItsNameAndLimit) {
       {&card::CardTexts::qq_number, "12345678901", "--qq: 11 bytes in GBK, more than the 10 the window's box holds"},
       {&card::CardTexts::signature, "Zoë", "--signature: \"ë\" (U+00EB) has no GBK form"},
       {&card::CardTexts::impression, "\xFF", "--impression: not valid UTF-8 at byte 1"},
+      {&card::CardTexts::signature, "first line\nsecond line",
+       "--signature: a line break at byte 11, where the window's box holds one line"},
   };
   for (const Case& c : cases) {
     card::CardRequest request;
