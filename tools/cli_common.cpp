@@ -171,9 +171,11 @@ bool IsOutOfSpace(const std::error_code& error) {
   if (!error) return false;
   if (error == std::errc::no_space_on_device || error == std::errc::file_too_large) return true;
 #ifdef _WIN32
+  // ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers name.
+  constexpr int kDiskQuotaExceeded = 1295;
   if (error.category() == std::system_category())
     return error.value() == ERROR_DISK_FULL || error.value() == ERROR_HANDLE_DISK_FULL ||
-           error.value() == ERROR_DISK_QUOTA_EXCEEDED;
+           error.value() == kDiskQuotaExceeded;
   return false;
 #else
   return error.value() == EDQUOT &&
