@@ -160,6 +160,14 @@ TEST(BatchTable, ReadsTablesAsPeopleSaveThem) {
        {"2: refused: 1 fields where the header has 2", "3: nickname=B qq=1",
         "4: refused: 3 fields where the header has 2"},
        {}},
+      {"the fit column, by its Chinese name",
+       Bytes("适应,Avatar\ncrop,a.jpg\n"),
+       {},
+       TableEncoding::Utf8,
+       true,
+       ',',
+       {"2: avatar=a.jpg fit=crop"},
+       {}},
       {"names with the ideographic space around them",
        Bytes("\xE3\x80\x80头像\xE3\x80\x80,文件\n a.gif,b.png\n"),
        {},
@@ -193,7 +201,7 @@ TEST(BatchTable, RefusesTablesItCannotUse) {
   const Case cases[] = {
       {"no known column", Bytes("name,number\nA,1\n"),
        "no known column in the header; the columns are nickname (昵称), qq (QQ号), signature (签名), impression "
-       "(印象), avatar (头像, QQ秀), file (文件, 文件名)"},
+       "(印象), avatar (头像, QQ秀), file (文件, 文件名), fit (适应)"},
       {"a column named twice", Bytes("QQ,qq号\n1,2\n"), "columns \"QQ\" and \"qq号\" both name the qq column"},
       {"nothing at all", Bytes(""), "no header row"},
       {"only a byte-order mark", Bytes("\xEF\xBB\xBF"), "no header row"},
