@@ -18,6 +18,8 @@ endfunction()
 set(photos
     "drawing.heic|Heif 24x20"
     "drawing.avif|Avif 24x20"
+    # Turned a quarter by its container.
+    "drawing-turned.heic|Heif 20x24"
     "icon.heic|Heif 16x16"
     "icon.avif|Avif 16x16"
     "drawing.webp|Webp 24x20"

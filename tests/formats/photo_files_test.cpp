@@ -74,6 +74,25 @@ TEST(PhotoFiles, ShowTheirDrawing) {
   }
 }
 
+// A HEIF file may ask for its image to be turned (an irot property, here a
+// quarter turn anticlockwise): the picture comes out turned, as viewers show it.
+TEST(DecodeHeif, TheFilesOwnRotationIsApplied) {
+  const Reference drawing = ReadReference("drawing.ppm");
+  const auto picture = canvas::DecodePicture(PhotoFile("drawing-turned.heic"));
+  ASSERT_TRUE(picture) << picture.Reason();
+  ASSERT_EQ(picture->width, drawing.height);
+  ASSERT_EQ(picture->height, drawing.width);
+  int largest = 0;
+  for (int y = 0; y < picture->height; ++y)
+    for (int x = 0; x < picture->width; ++x) {
+      // The drawing's right column is the top row now.
+      const Rgb want = drawing.rgb[static_cast<std::size_t>(x * drawing.width + (drawing.width - 1 - y))];
+      const Rgb got = picture->ColorAt(x, y);
+      largest = std::max({largest, std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+    }
+  EXPECT_LE(largest, 1);
+}
+
 TEST(DecodeHeif, DamagedFilesAreRefusedWithTheirReason) {
   const Bytes heic = PhotoFile("drawing.heic");
   const Bytes avif = PhotoFile("drawing.avif");

@@ -10,6 +10,8 @@ tests/data/formats: the house (drawing.ppm) and the see-through icon
   writes it.
 - WebP by cwebp and img2webp (webp): lossless, so each file holds its
   drawing exactly; an animation whose first frame is the house.
+- One of those HEIC files given an irot property by hand (heif-enc writes
+  none), as a camera that turns its picture in the container does.
 - JPEG by cjpeg (libjpeg-turbo-progs) from a 40 x 30 drawing of ours, then
   given an Exif segment with Orientation 6 (in Motorola byte order), as a
   phone writes a portrait photo: the pixels lie on their side.
@@ -82,6 +84,79 @@ def run(*command):
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def box(kind, body):
+    return struct.pack(">I", 8 + len(body)) + kind + body
+
+
+def children(data, start, end):
+    """(type, offset, size) of the boxes in data[start:end]."""
+    found = []
+    while start < end:
+        size, kind = struct.unpack(">I4s", data[start:start + 8])
+        found.append((kind, start, size))
+        start += size
+    return found
+
+
+def with_rotation(heif, quarter_turns):
+    """The HEIF file with an irot property (quarter turns anticlockwise) on
+    its primary item: the property goes at the end of ipco, its association
+    at the end of the item's ipma entry, the boxes around them grow, and the
+    iloc file offsets move past the added bytes."""
+    top = {kind: (at, size) for kind, at, size in children(heif, 0, len(heif))}
+    meta_at, meta_size = top[b"meta"]
+    inside = {kind: (at, size) for kind, at, size in children(heif, meta_at + 12, meta_at + meta_size)}
+    primary = struct.unpack(">H", heif[inside[b"pitm"][0] + 12:inside[b"pitm"][0] + 14])[0]
+    iprp_at, iprp_size = inside[b"iprp"]
+    props = {kind: (at, size) for kind, at, size in children(heif, iprp_at + 8, iprp_at + iprp_size)}
+    ipco_at, ipco_size = props[b"ipco"]
+    ipma_at, ipma_size = props[b"ipma"]
+    count = len(children(heif, ipco_at + 8, ipco_at + ipco_size))
+    ipco = heif[ipco_at:ipco_at + ipco_size] + box(b"irot", bytes([quarter_turns & 3]))
+    ipco = struct.pack(">I", len(ipco)) + ipco[4:]
+    # ipma, version 0 and flags 0: 16-bit item ids, 1-byte associations.
+    ipma = bytearray(heif[ipma_at:ipma_at + ipma_size])
+    assert ipma[8:12] == b"\0\0\0\0"
+    at, entries = 16, struct.unpack(">I", ipma[12:16])[0]
+    for _ in range(entries):
+        item, n = struct.unpack(">HB", ipma[at:at + 3])
+        if item == primary:
+            ipma[at + 2] = n + 1
+            ipma[at + 3 + n:at + 3 + n] = bytes([0x80 | (count + 1)])
+            break
+        at += 3 + n
+    ipma[0:4] = struct.pack(">I", len(ipma))
+    grown = len(ipco) + len(ipma) - ipco_size - ipma_size
+    iprp = heif[iprp_at:ipco_at] + ipco + heif[ipco_at + ipco_size:ipma_at] + bytes(ipma) + \
+        heif[ipma_at + ipma_size:iprp_at + iprp_size]
+    iprp = struct.pack(">I", len(iprp)) + iprp[4:]
+    # iloc, version 1: items stored in the file (construction method 0) move on.
+    iloc_at, iloc_size = inside[b"iloc"]
+    iloc = bytearray(heif[iloc_at:iloc_at + iloc_size])
+    assert iloc[8] == 1
+    offset_size, length_size, base_size = iloc[12] >> 4, iloc[12] & 15, iloc[13] >> 4
+    at, items = 16, struct.unpack(">H", iloc[14:16])[0]
+    for _ in range(items):
+        method = iloc[at + 3] & 15
+        at += 6
+        base = int.from_bytes(iloc[at:at + base_size], "big")
+        if method == 0 and base_size:
+            iloc[at:at + base_size] = (base + grown).to_bytes(base_size, "big")
+        at += base_size
+        extents = struct.unpack(">H", iloc[at:at + 2])[0]
+        at += 2
+        for _ in range(extents):
+            if method == 0 and not base_size:
+                offset = int.from_bytes(iloc[at:at + offset_size], "big")
+                iloc[at:at + offset_size] = (offset + grown).to_bytes(offset_size, "big")
+            at += offset_size + length_size
+    out = bytearray(heif[:meta_at + meta_size])
+    out[iloc_at:iloc_at + iloc_size] = iloc
+    out[iprp_at:iprp_at + iprp_size] = iprp
+    out[meta_at:meta_at + 4] = struct.pack(">I", meta_size + grown)
+    return bytes(out) + heif[meta_at + meta_size:]
+
+
 def exif_orientation_segment(orientation):
     """An APP1 Exif segment whose first directory holds only Orientation."""
     tiff = b"MM" + struct.pack(">HI", 42, 8)                   # big-endian, first directory at 8
@@ -119,6 +194,9 @@ def main():
         run("heif-enc", *lossless, "-o", os.path.join(HERE, "icon.heic"), icon)
         run("heif-enc", *lossless, "-o", os.path.join(HERE, "icon.avif"), icon)
         run("heif-enc", "-q", "90", "-o", os.path.join(HERE, "drawing-lossy.heic"), house)
+        with open(os.path.join(HERE, "drawing.heic"), "rb") as heic, \
+                open(os.path.join(HERE, "drawing-turned.heic"), "wb") as turned:
+            turned.write(with_rotation(heic.read(), 1))
         run("cwebp", "-quiet", "-lossless", house, "-o", os.path.join(HERE, "drawing.webp"))
         run("cwebp", "-quiet", "-lossless", icon, "-o", os.path.join(HERE, "icon.webp"))
         run("cwebp", "-quiet", "-q", "80", house, "-o", os.path.join(HERE, "drawing-lossy.webp"))
