@@ -281,6 +281,7 @@ Response Answer(const HandlerSetup& setup, const Request& request, CardRenderer*
     response.body.assign(file.bytes.begin(), file.bytes.end());
     response.Set("Content-Type", std::string(file.content_type));
     response.Set("Cache-Control", "no-cache");
+    response.Set("Content-Security-Policy", std::string(kPagePolicy));
     return response;
   }
   return ErrorResponse(404, "nothing at " + Quoted(target.path));
