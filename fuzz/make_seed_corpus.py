@@ -22,6 +22,7 @@ DECODE = os.path.join(HERE, "corpus", "fuzz_decode_picture")
 DECODE_PNG = os.path.join(HERE, "corpus", "fuzz_decode_png")
 CONVERT = os.path.join(HERE, "corpus", "fuzz_convert_bmp")
 SHRINK = os.path.join(HERE, "corpus", "fuzz_shrink_jpeg")
+EIGHTH = os.path.join(HERE, "corpus", "fuzz_eighth_jpeg_vs_libjpeg")
 
 W, H = 6, 5
 
@@ -238,6 +239,22 @@ def main():
     }
     for name, data in shrink.items():
         write(SHRINK, name, b"\x06\x00" + data)
+    # The layouts the eighth-size reader takes, and damage it must meet as
+    # libjpeg does: data cut short among restarts, a table after the scan.
+    optimized = cjpeg(photo, "-sample", "2x2", "-optimize", "-restart", "1B")
+    comment_and_table = b"\xff\xfe\x00\x05abc\xff\xc4\x00\x14\x00\x01" + bytes(15) + b"\x00"
+    eighth = {
+        "444.jpg": shrink["444.jpg"],
+        "420-optimized-restart.jpg": optimized,
+        "410.jpg": cjpeg(photo, "-sample", "4x2"),
+        "411-restart.jpg": shrink["411-restart.jpg"],
+        "grey-restart.jpg": shrink["grey-restart.jpg"],
+        "rgb.jpg": shrink["rgb.jpg"],
+        "420-optimized-restart-cut.jpg": optimized[: len(optimized) * 2 // 3],
+        "table-after-scan.jpg": shrink["422.jpg"][:-2] + comment_and_table + b"\xff\xd9",
+    }
+    for name, data in eighth.items():
+        write(EIGHTH, name, data)
     for name, data in decode.items():
         write(DECODE, name, data)
         if name.endswith(".png"):

@@ -2,422 +2,81 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
-#include <limits>
+#include <cstdio>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared first.
+#include "canvas/formats/jpeg_block_codes.h"
+#include "canvas/formats/jpeg_dc_scans.h"
+#include "canvas/formats/jpeg_huffman.h"
+#include "canvas/formats/jpeg_markers.h"
+#include "canvas/formats/jpeg_reduced_idct.h"
+#include "canvas/formats/jpeg_scan_bytes.h"
+// After <cstdio>: jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
-#include <cstdio>
 
 namespace canvas {
 namespace {
 
-constexpr int kCoefficients = 64;
-constexpr int kMaxCodeLength = 16;
 constexpr int kMaxBlocksInMcu = 10;  // as libjpeg allows
 constexpr int kMaxSamplingFactor = 4;
-constexpr int kTables = 4;
-constexpr int kFirstRestartMarker = 0xD0;
-constexpr int kLastRestartMarker = 0xD7;
-constexpr int kFirstFrameMarker = 0xC0;
-constexpr int kEndOfImageMarker = 0xD9;
-
-// DC codes up to this long take one lookup; the AC lookup steps over whole
-// codes with their extra bits, two at a time where both fit.
-constexpr int kDcLookupBits = 10;
-constexpr int kAcLookupBits = 12;
-
-// A code's step through the block's coefficients: its run of zeros and the
-// coefficient itself. Size 0 with any run but 15 ends the block.
-constexpr int kEndOfBlock = kCoefficients;
-int Step(int symbol) {
-  const int run = symbol >> 4, size = symbol & 15;
-  if (size != 0) return run + 1;
-  return run == 15 ? 16 : kEndOfBlock;
-}
-
-// The codes at the start of an AC lookup window, each with its extra bits:
-// as many as fit, up to an end of block, packed in 32 bits (0: the first
-// code does not fit). All of them are taken at once unless the block could
-// end before the last; then the first alone.
-struct AcCodes {
-  static constexpr std::uint32_t kMaxSteps = 127;
-  std::uint32_t first_bits = 0, first_step = 0;  // bits up to kAcLookupBits, steps up to 64
-  std::uint32_t all_bits = 0, all_steps = 0;
-  std::uint32_t steps_before_last = 0;  // all_steps less the last code's
-
-  std::uint32_t Pack() const {
-    return first_bits | first_step << 4 | all_bits << 11 | all_steps << 15 | steps_before_last << 22;
-  }
-  static int FirstBits(std::uint32_t e) { return static_cast<int>(e & 0xF); }
-  static int FirstStep(std::uint32_t e) { return static_cast<int>((e >> 4) & 0x7F); }
-  static int AllBits(std::uint32_t e) { return static_cast<int>((e >> 11) & 0xF); }
-  static int AllSteps(std::uint32_t e) { return static_cast<int>((e >> 15) & 0x7F); }
-  static int StepsBeforeLast(std::uint32_t e) { return static_cast<int>(e >> 22); }
-};
-
-struct HuffmanTable {
-  int count = 0;
-  std::array<std::int32_t, kMaxCodeLength + 2> max_code{};  // by length; -1 where none is that long
-  std::array<std::int32_t, kMaxCodeLength + 1> value_offset{};
-  std::array<std::uint8_t, 256> values{};
-  // DC: code length | symbol << 8; 0 for longer codes.
-  std::vector<std::uint16_t> dc_lookup;
-  // AC: AcCodes, packed.
-  std::vector<std::uint32_t> ac_lookup;
-};
-
-// Canonical codes from the counts per length, checked as libjpeg checks them
-// (a table libjpeg refuses is left to libjpeg, which then says so).
-bool BuildCodes(const JHUFF_TBL& source, bool dc, HuffmanTable& table) {
-  int code = 0;
-  for (int length = 1; length <= kMaxCodeLength; ++length) {
-    const int n = source.bits[length];
-    table.value_offset[static_cast<std::size_t>(length)] = table.count - code;
-    table.count += n;
-    code += n;
-    if (table.count > 256 || code >= (1 << length)) return false;
-    table.max_code[static_cast<std::size_t>(length)] = n ? code - 1 : -1;
-    code <<= 1;
-  }
-  table.max_code[kMaxCodeLength + 1] = std::numeric_limits<std::int32_t>::max();
-  for (int k = 0; k < table.count; ++k) {
-    table.values[static_cast<std::size_t>(k)] = source.huffval[k];
-    if (dc && source.huffval[k] > 15) return false;
-  }
-  return true;
-}
-
-// The symbol of the code at the top of `window` (`width` bits), decoded the
-// long way; false when no code of at most `width` bits is there. A code that
-// means nothing reads as symbol 0 after 17 bits, as libjpeg reads it.
-bool DecodeCode(const HuffmanTable& table, std::uint64_t window, int width, int& length, int& symbol) {
-  std::int32_t code = 0;
-  for (int l = 1; l <= kMaxCodeLength + 1; ++l) {
-    if (l > width) return false;
-    code = (code << 1) | static_cast<std::int32_t>((window >> (width - l)) & 1);
-    if (l == kMaxCodeLength + 1) break;
-    if (code <= table.max_code[static_cast<std::size_t>(l)]) {
-      const std::int32_t index = code + table.value_offset[static_cast<std::size_t>(l)];
-      if (index < 0 || index >= table.count) break;
-      length = l;
-      symbol = table.values[static_cast<std::size_t>(index)];
-      return true;
-    }
-  }
-  length = kMaxCodeLength + 1;
-  symbol = 0;
-  return true;
-}
-
-void BuildLookups(bool dc, HuffmanTable& table) {
-  if (dc) {
-    table.dc_lookup.assign(std::size_t{1} << kDcLookupBits, 0);
-    for (std::uint32_t w = 0; w < table.dc_lookup.size(); ++w) {
-      int length = 0, symbol = 0;
-      if (DecodeCode(table, w, kDcLookupBits, length, symbol) && length <= kMaxCodeLength)
-        table.dc_lookup[w] = static_cast<std::uint16_t>(length | symbol << 8);
-    }
-    return;
-  }
-  // The first code in each window, with its extra bits, where they fit.
-  constexpr std::uint32_t kWindows = 1u << kAcLookupBits;
-  std::vector<std::uint8_t> bits(kWindows, 0), steps(kWindows, 0);
-  for (std::uint32_t w = 0; w < kWindows; ++w) {
-    int length = 0, symbol = 0;
-    if (!DecodeCode(table, w, kAcLookupBits, length, symbol) || length > kMaxCodeLength) continue;
-    const int used = length + (symbol & 15);
-    if (used > kAcLookupBits) continue;
-    bits[w] = static_cast<std::uint8_t>(used);
-    steps[w] = static_cast<std::uint8_t>(Step(symbol));
-  }
-  table.ac_lookup.assign(kWindows, 0);
-  for (std::uint32_t w = 0; w < kWindows; ++w) {
-    if (bits[w] == 0) continue;
-    AcCodes codes{bits[w], steps[w], bits[w], steps[w], 0};
-    // The rest of the window, its unknown low bits zero: a further code
-    // counts only when it and its extra bits lie within the known bits.
-    std::uint32_t used = codes.all_bits, last_step = codes.first_step;
-    while (last_step != kEndOfBlock) {
-      const std::uint32_t rest = (w << used) & (kWindows - 1);
-      if (bits[rest] == 0 || bits[rest] > kAcLookupBits - used || codes.all_steps + steps[rest] > AcCodes::kMaxSteps)
-        break;
-      codes.steps_before_last = codes.all_steps;
-      codes.all_bits = used += bits[rest];
-      codes.all_steps += steps[rest];
-      last_step = steps[rest];
-    }
-    table.ac_lookup[w] = codes.Pack();
-  }
-}
-
-// After a DC coefficient is dequantised and divided by 8, libjpeg limits it
-// through a table indexed by its low 10 bits: the level, clamped to 0..255
-// within -512..511 (and wrapping beyond, which only damaged files reach).
-std::uint8_t LimitDcLevel(std::int64_t value) {
-  const auto index = static_cast<int>(value & 1023);
-  if (index < 128) return static_cast<std::uint8_t>(index + 128);
-  if (index < 512) return 255;
-  if (index < 896) return 0;
-  return static_cast<std::uint8_t>(index - 896);
-}
-
-// The scan's bytes with the stuffed zeros taken out, in a window that moves
-// through the file one restart interval (segment) at a time: a segment ends
-// at the marker that follows it, and past its end the window holds zeros.
-class ScanBytes {
- public:
-  // Readable bytes guaranteed at a position handed out: enough for the
-  // longest MCU (10 blocks of 64 codes of at most 32 bits) and an 8-byte load.
-  static constexpr std::size_t kReserve = 4096;
-
-  explicit ScanBytes(JpegEighthReader::Pull pull) : pull_(std::move(pull)) {}
-
-  // Reads the first of the scan's bytes: nothing is taken from the file before.
-  void Begin() {
-    buffer_.assign(kWindow + kReserve + 8, 0);
-    Fill();
-  }
-
-  const std::uint8_t* Start() const { return buffer_.data(); }
-  // Bits of data in the segment, from Start().
-  std::uint64_t DataBits() const { return std::uint64_t{data_end_} * 8; }
-  bool HasReserve(const std::uint8_t* at) const {
-    return ended_ || data_end_ - static_cast<std::size_t>(at - buffer_.data()) >= kReserve;
-  }
-
-  // Moves the bytes from `at` on to the start of the window and reads on;
-  // returns where `at` now is. Only when HasReserve(at) is false.
-  const std::uint8_t* MoveUp(const std::uint8_t* at) {
-    const auto from = static_cast<std::size_t>(at - buffer_.data());
-    std::memmove(buffer_.data(), buffer_.data() + from, data_end_ - from);
-    data_end_ -= from;
-    Fill();
-    return buffer_.data();
-  }
-
-  // At the end of a restart interval, reads on to the restart marker
-  // `expected` (0 to 7) and starts the next segment after it, as libjpeg's
-  // jpeg_resync_to_restart does: true when the next interval's data follows.
-  bool NextSegment(int expected) {
-    for (;;) {
-      SkipToMarker();
-      const int marker = marker_;
-      const auto is_restart = [&](int offset) { return marker == kFirstRestartMarker + ((expected + offset) & 7); };
-      if (marker >= kFirstFrameMarker && (marker < kFirstRestartMarker || marker > kLastRestartMarker))
-        return false;  // another kind of marker: the scan's data ends here
-      if (marker >= kFirstFrameMarker && (is_restart(1) || is_restart(2)))
-        return false;  // a later restart: this interval's data is lost, the marker waits for its turn
-      const bool skip = marker < kFirstFrameMarker || is_restart(-1) || is_restart(-2);
-      StartSegment();
-      // The expected restart (or one too far off to tell) starts the next
-      // interval; anything else is dropped, and the next marker counts.
-      if (!skip) return true;
-    }
-  }
-
- private:
-  static constexpr std::size_t kWindow = std::size_t{1} << 16;
-
-  void StartSegment() {
-    ended_ = false;
-    marker_ = 0;
-    data_end_ = 0;
-    Fill();
-  }
-
-  void SkipToMarker() {
-    while (!ended_) {
-      data_end_ = 0;
-      Fill();
-    }
-  }
-
-  // Reads on until the window is full or the segment has ended.
-  void Fill() {
-    while (data_end_ < kWindow && !ended_) {
-      if (raw_size_ == 0) {
-        pull_(raw_, raw_size_);
-        if (raw_size_ == 0) {  // a source that gives nothing ends as at the end of the image
-          marker_ = kEndOfImageMarker;
-          ended_ = true;
-          break;
-        }
-      }
-      if (pending_ff_) {
-        const std::uint8_t next = *raw_++;
-        --raw_size_;
-        if (next == 0x00) {
-          buffer_[data_end_++] = 0xFF;  // a stuffed zero
-          pending_ff_ = false;
-        } else if (next != 0xFF) {  // more 0xFF bytes are fill before a marker
-          marker_ = next;
-          ended_ = true;
-          pending_ff_ = false;
-        }
-        continue;
-      }
-      const std::size_t n = std::min(raw_size_, kWindow - data_end_);
-      const auto* ff = static_cast<const std::uint8_t*>(std::memchr(raw_, 0xFF, n));
-      const std::size_t plain = ff ? static_cast<std::size_t>(ff - raw_) : n;
-      std::memcpy(buffer_.data() + data_end_, raw_, plain);
-      data_end_ += plain;
-      raw_ += plain;
-      raw_size_ -= plain;
-      if (ff) {
-        ++raw_;
-        --raw_size_;
-        pending_ff_ = true;
-      }
-    }
-    if (ended_) std::memset(buffer_.data() + data_end_, 0, buffer_.size() - data_end_);
-  }
-
-  JpegEighthReader::Pull pull_;
-  const std::uint8_t* raw_ = nullptr;
-  std::size_t raw_size_ = 0;
-  bool pending_ff_ = false;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t data_end_ = 0;
-  bool ended_ = false;
-  int marker_ = 0;
-};
-
-// Bits taken from the top of a 64-bit word, refilled a whole number of bytes
-// at a time by one unaligned load.
-class BitReader {
- public:
-  void Reset(const std::uint8_t* at) {
-    next_ = at;
-    bits_ = 0;
-    count_ = 0;
-  }
-  // At least 56 bits, when the bytes at next_ are readable (ScanBytes' reserve).
-  void Refill() {
-    std::uint64_t word;
-    std::memcpy(&word, next_, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    bits_ |= word >> count_;
-    next_ += (63 - count_) >> 3;
-    count_ |= 56;
-  }
-  std::uint32_t Peek(int n) const { return static_cast<std::uint32_t>(bits_ >> (64 - n)); }
-  std::uint64_t Top() const { return bits_; }
-  void Drop(int n) {
-    bits_ <<= n;
-    count_ -= n;
-  }
-  // The first byte not yet taken in whole: the bits of a partly taken byte
-  // stay, the rest is read again from there.
-  const std::uint8_t* Unread() {
-    const int whole = count_ >> 3;
-    next_ -= whole;
-    count_ -= whole * 8;
-    bits_ = count_ ? bits_ >> (64 - count_) << (64 - count_) : 0;
-    return next_;
-  }
-  void MovedTo(const std::uint8_t* at) { next_ = at; }
-  // Bits taken from `start` on.
-  std::uint64_t Taken(const std::uint8_t* start) const {
-    return static_cast<std::uint64_t>(next_ - start) * 8 - static_cast<std::uint64_t>(count_);
-  }
-
- private:
-  const std::uint8_t* next_ = nullptr;
-  std::uint64_t bits_ = 0;
-  int count_ = 0;
-};
-
-int Extend(std::uint32_t value, int size) {
-  const auto v = static_cast<std::int32_t>(value);
-  return v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
-}
-
-// The DC difference of the next block.
-std::uint32_t DecodeDc(BitReader& bits, const HuffmanTable& table) {
-  bits.Refill();
-  int length = 0, size = 0;
-  if (const std::uint16_t entry = table.dc_lookup[bits.Peek(kDcLookupBits)]) {
-    length = entry & 0xFF;
-    size = entry >> 8;
-  } else {
-    DecodeCode(table, bits.Top() >> (64 - (kMaxCodeLength + 1)), kMaxCodeLength + 1, length, size);
-  }
-  bits.Drop(length);
-  if (size == 0) return 0;
-  const std::uint32_t value = bits.Peek(size);
-  bits.Drop(size);
-  return static_cast<std::uint32_t>(Extend(value, size));
-}
-
-// Steps over a block's AC coefficients, as libjpeg does when it needs none.
-void SkipAc(BitReader& bits, const HuffmanTable& table) {
-  for (int k = 1; k < kCoefficients;) {
-    bits.Refill();
-    const std::uint32_t entry = table.ac_lookup[bits.Peek(kAcLookupBits)];
-    if (entry != 0) [[likely]] {
-      if (k + AcCodes::StepsBeforeLast(entry) < kCoefficients) {
-        bits.Drop(AcCodes::AllBits(entry));
-        k += AcCodes::AllSteps(entry);
-      } else {
-        bits.Drop(AcCodes::FirstBits(entry));
-        k += AcCodes::FirstStep(entry);
-      }
-      continue;
-    }
-    int length = 0, symbol = 0;
-    DecodeCode(table, bits.Top() >> (64 - (kMaxCodeLength + 1)), kMaxCodeLength + 1, length, symbol);
-    bits.Drop(length + (symbol & 15));
-    k += Step(symbol);
-  }
-}
+// A progressive file's DC coefficients are held whole, two bytes a block:
+// 32 MiB of them is a picture of 16 million blocks, far beyond any camera's.
+constexpr std::size_t kMaxDcBlocks = std::size_t{1} << 24;
 
 }  // namespace
 
 struct JpegEighthReader::Impl {
   struct Component {
     int h = 1, v = 1;                   // blocks in an MCU, across and down
-    int column_step = 1, row_step = 1;  // output pixels per block
-    std::int64_t quantizer = 1;         // of the DC coefficient
+    int scale = 1;                      // samples per block, across and down
+    int column_step = 1, row_step = 1;  // output pixels per sample
+    // libjpeg's 16-bit multipliers, natural order.
+    std::array<std::int16_t, kJpegCoefficients> quant{};
     const HuffmanTable* dc = nullptr;
     const HuffmanTable* ac = nullptr;
-    std::vector<std::uint8_t> levels;  // one MCU row: v rows of blocks_per_row
-    std::size_t blocks_per_row = 0;
+    std::vector<std::uint8_t> levels;  // one MCU row: v * scale rows of samples_per_row
+    std::size_t samples_per_row = 0;
     std::uint32_t predictor = 0;  // the last DC value; libjpeg keeps it as an int
   };
 
   explicit Impl(Pull pull) : scan(std::move(pull)) {}
 
-  std::array<HuffmanTable, kTables> dc_tables, ac_tables;
+  std::array<HuffmanTable, kJpegTables> dc_tables, ac_tables;
   std::vector<Component> components;           // in the scan's order, which is the decoding order
   std::array<const Component*, 3> by_frame{};  // in the frame's order, which is the colours' order
+  std::vector<int> component_ids;              // the frame's
   bool ycc = false;
-  std::int32_t width = 0, height = 0;
+  std::int32_t width = 0, height = 0, rows_read = 0;
   std::size_t mcus_per_row = 0;
   int rows_per_mcu_row = 1;
   unsigned restart_interval = 0, restarts_left = 0;
   int next_restart = 0;
   bool insufficient = false;  // the segment's data ran out: blocks read as zero
   int row_in_mcu_row = 0;
+  // A progressive file: its DC coefficients, read whole before the first row.
+  bool progressive = false;
+  bool failed = false;  // libjpeg would have given up on the file
+  std::vector<DcPlane> planes;
+  std::size_t mcu_row = 0;
   ScanBytes scan;
   BitReader bits;
   std::array<int, 256> cr_r{}, cb_b{}, cr_g{}, cb_g{};
-  std::array<std::vector<std::uint8_t>, 3> widened;  // a row of a component with fewer blocks
+  std::array<std::vector<std::uint8_t>, 3> widened;  // a row of a component with fewer samples
 
   bool Setup(const jpeg_decompress_struct& cinfo);
   void BuildColorTables();
   void DecodeMcuRow();
+  void McuRowFromPlanes();
   void Restart();
-  void ReadRow(std::uint8_t* rgb);
+  bool ReadRow(std::uint8_t* rgb);
+  bool Finish();
 };
 
 bool JpegEighthReader::Impl::Setup(const jpeg_decompress_struct& cinfo) {
-  if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8 ||
-      cinfo.comps_in_scan != cinfo.num_components || cinfo.scale_num * 8 != cinfo.scale_denom)
-    return false;
+  progressive = cinfo.progressive_mode;
+  if (cinfo.arith_code || cinfo.data_precision != 8 || cinfo.scale_num * 8 != cinfo.scale_denom) return false;
+  if (!progressive && cinfo.comps_in_scan != cinfo.num_components) return false;
   if (cinfo.num_components == 1) {
     if (cinfo.jpeg_color_space != JCS_GRAYSCALE || cinfo.out_color_space != JCS_GRAYSCALE) return false;
   } else if (cinfo.num_components == 3) {
@@ -442,23 +101,45 @@ bool JpegEighthReader::Impl::Setup(const jpeg_decompress_struct& cinfo) {
     max_h = std::max(max_h, info.h_samp_factor);
     max_v = std::max(max_v, info.v_samp_factor);
     blocks_in_mcu += info.h_samp_factor * info.v_samp_factor;
+    component_ids.push_back(info.component_id);
   }
   const bool interleaved = cinfo.num_components > 1;
   if (interleaved && blocks_in_mcu > kMaxBlocksInMcu) return false;
 
-  std::array<bool, kTables> dc_built{}, ac_built{};
+  std::array<bool, kJpegTables> dc_built{}, ac_built{};
   components.resize(static_cast<std::size_t>(cinfo.num_components));
-  for (int i = 0; i < cinfo.comps_in_scan; ++i) {
-    const jpeg_component_info& info = *cinfo.cur_comp_info[i];
+  // A progressive file's components in the frame's order; tables and
+  // quantisers come with its scans.
+  const int count = progressive ? cinfo.num_components : cinfo.comps_in_scan;
+  for (int i = 0; i < count; ++i) {
+    const jpeg_component_info& info = progressive ? cinfo.comp_info[i] : *cinfo.cur_comp_info[i];
     if (info.component_index < 0 || info.component_index >= cinfo.num_components) return false;
     Component& c = components[static_cast<std::size_t>(i)];
     const auto frame_index = static_cast<std::size_t>(info.component_index);
     if (by_frame[frame_index]) return false;
     by_frame[frame_index] = &c;
+#if JPEG_LIB_VERSION >= 70
+    c.scale = info.DCT_h_scaled_size;
+    if (info.DCT_v_scaled_size != c.scale) return false;
+#else
+    c.scale = info.DCT_scaled_size;
+#endif
+    // libjpeg takes a subsampled colour block at 2 x 2 when that is still
+    // within the largest component's size; larger ones do not come up at
+    // an eighth within libjpeg's limit of blocks per MCU.
+    if (!interleaved) c.scale = 1;
+    if (c.scale != 1 && c.scale != 2) return false;
+    if (progressive) {
+      c.h = info.h_samp_factor;
+      c.v = info.v_samp_factor;
+      c.column_step = max_h / (c.h * c.scale);
+      c.row_step = max_v / (c.v * c.scale);
+      continue;
+    }
     // libjpeg stretches each component to the largest by whole steps only.
-    if (max_h % info.h_samp_factor != 0 || max_v % info.v_samp_factor != 0) return false;
-    c.column_step = max_h / info.h_samp_factor;
-    c.row_step = max_v / info.v_samp_factor;
+    if (max_h % (info.h_samp_factor * c.scale) != 0 || max_v % (info.v_samp_factor * c.scale) != 0) return false;
+    c.column_step = max_h / (info.h_samp_factor * c.scale);
+    c.row_step = max_v / (info.v_samp_factor * c.scale);
     if (interleaved) {
       c.h = info.h_samp_factor;
       c.v = info.v_samp_factor;
@@ -466,22 +147,26 @@ bool JpegEighthReader::Impl::Setup(const jpeg_decompress_struct& cinfo) {
     if (info.quant_tbl_no < 0 || info.quant_tbl_no >= NUM_QUANT_TBLS) return false;
     const JQUANT_TBL* quant = cinfo.quant_tbl_ptrs[info.quant_tbl_no];
     if (!quant) return false;
-    c.quantizer = quant->quantval[0];
-    if (info.dc_tbl_no < 0 || info.dc_tbl_no >= kTables || info.ac_tbl_no < 0 || info.ac_tbl_no >= kTables)
+    for (std::size_t k = 0; k < c.quant.size(); ++k) c.quant[k] = static_cast<std::int16_t>(quant->quantval[k]);
+    if (info.dc_tbl_no < 0 || info.dc_tbl_no >= kJpegTables || info.ac_tbl_no < 0 || info.ac_tbl_no >= kJpegTables)
       return false;
     const JHUFF_TBL* dc = cinfo.dc_huff_tbl_ptrs[info.dc_tbl_no];
     const JHUFF_TBL* ac = cinfo.ac_huff_tbl_ptrs[info.ac_tbl_no];
     if (!dc || !ac) return false;  // libjpeg puts in its standard tables
+    const auto counts = [](const JHUFF_TBL& t) {
+      HuffmanCounts h;
+      std::copy(std::begin(t.bits), std::end(t.bits), h.counts.begin());
+      std::copy(std::begin(t.huffval), std::end(t.huffval), h.symbols.begin());
+      return h;
+    };
     HuffmanTable& dc_table = dc_tables[static_cast<std::size_t>(info.dc_tbl_no)];
     HuffmanTable& ac_table = ac_tables[static_cast<std::size_t>(info.ac_tbl_no)];
     if (!dc_built[static_cast<std::size_t>(info.dc_tbl_no)]) {
-      if (!BuildCodes(*dc, true, dc_table)) return false;
-      BuildLookups(true, dc_table);
+      if (!dc_table.Build(counts(*dc), true)) return false;
       dc_built[static_cast<std::size_t>(info.dc_tbl_no)] = true;
     }
     if (!ac_built[static_cast<std::size_t>(info.ac_tbl_no)]) {
-      if (!BuildCodes(*ac, false, ac_table)) return false;
-      BuildLookups(false, ac_table);
+      if (!ac_table.Build(counts(*ac), false)) return false;
       ac_built[static_cast<std::size_t>(info.ac_tbl_no)] = true;
     }
     c.dc = &dc_table;
@@ -489,7 +174,14 @@ bool JpegEighthReader::Impl::Setup(const jpeg_decompress_struct& cinfo) {
   }
 
   const auto image_width = static_cast<std::uint64_t>(cinfo.image_width);
-  if (interleaved) {
+  if (progressive) {
+    planes = DcPlanesOf(cinfo);
+    std::size_t blocks = 0;
+    for (const DcPlane& p : planes) blocks += p.blocks_across * p.blocks_down;
+    if (blocks > kMaxDcBlocks) return false;
+    mcus_per_row = planes[0].blocks_across / static_cast<std::size_t>(components[0].h);
+    rows_per_mcu_row = max_v;
+  } else if (interleaved) {
     mcus_per_row = static_cast<std::size_t>((image_width + 8u * static_cast<unsigned>(max_h) - 1) /
                                             (8u * static_cast<unsigned>(max_h)));
     rows_per_mcu_row = max_v;
@@ -502,9 +194,9 @@ bool JpegEighthReader::Impl::Setup(const jpeg_decompress_struct& cinfo) {
   }
   // Every output pixel lies in a block of the scan.
   for (Component& c : components) {
-    c.blocks_per_row = mcus_per_row * static_cast<std::size_t>(c.h);
-    if (c.blocks_per_row * static_cast<std::size_t>(c.column_step) < static_cast<std::size_t>(width)) return false;
-    c.levels.assign(c.blocks_per_row * static_cast<std::size_t>(c.v), 0);
+    c.samples_per_row = mcus_per_row * static_cast<std::size_t>(c.h * c.scale);
+    if (c.samples_per_row * static_cast<std::size_t>(c.column_step) < static_cast<std::size_t>(width)) return false;
+    c.levels.assign(c.samples_per_row * static_cast<std::size_t>(c.v * c.scale), 0);
   }
   restart_interval = cinfo.restart_interval;
   restarts_left = restart_interval;
@@ -529,8 +221,10 @@ void JpegEighthReader::Impl::BuildColorTables() {
 }
 
 void JpegEighthReader::Impl::Restart() {
-  // libjpeg drops what is left of the interval and resets the DC values.
-  insufficient = !scan.NextSegment(next_restart);
+  // libjpeg drops what is left of the interval and resets the DC values. An
+  // interval whose marker is not there yet has no data: its first MCU reads
+  // zero bits (unless the data had already run out), the rest stay zero.
+  if (scan.NextSegment(next_restart)) insufficient = false;
   next_restart = (next_restart + 1) & 7;
   restarts_left = restart_interval;
   for (Component& c : components) c.predictor = 0;
@@ -549,17 +243,35 @@ void JpegEighthReader::Impl::DecodeMcuRow() {
     BitReader local = bits;
     for (Component& c : components) {
       for (int by = 0; by < c.v; ++by) {
-        std::uint8_t* level =
-            c.levels.data() + static_cast<std::size_t>(by) * c.blocks_per_row + mcu * static_cast<std::size_t>(c.h);
-        for (int bx = 0; bx < c.h; ++bx) {
-          // Past the end of the data libjpeg leaves the blocks zero.
-          std::int16_t coefficient = 0;
+        if (c.scale == 1) {
+          std::uint8_t* level =
+              c.levels.data() + static_cast<std::size_t>(by) * c.samples_per_row + mcu * static_cast<std::size_t>(c.h);
+          for (int bx = 0; bx < c.h; ++bx) {
+            // Past the end of the data libjpeg leaves the blocks zero.
+            std::int16_t dc = 0;
+            if (!insufficient) {
+              c.predictor += DecodeDc(local, *c.dc);
+              SkipAc(local, *c.ac);
+              dc = static_cast<std::int16_t>(static_cast<std::uint16_t>(c.predictor & 0xFFFF));
+            }
+            level[bx] = BlockLevel(dc, c.quant[0]);
+          }
+          continue;
+        }
+        std::uint8_t* top = c.levels.data() + static_cast<std::size_t>(by * 2) * c.samples_per_row +
+                            mcu * static_cast<std::size_t>(c.h * 2);
+        for (int bx = 0; bx < c.h; ++bx, top += 2) {
+          std::array<std::int16_t, kJpegCoefficients> block{};
           if (!insufficient) {
             c.predictor += DecodeDc(local, *c.dc);
-            SkipAc(local, *c.ac);
-            coefficient = static_cast<std::int16_t>(static_cast<std::uint16_t>(c.predictor & 0xFFFF));
+            block[0] = static_cast<std::int16_t>(static_cast<std::uint16_t>(c.predictor & 0xFFFF));
+            DecodeAc(local, *c.ac, block.data());
           }
-          level[bx] = LimitDcLevel((coefficient * c.quantizer + 4) >> 3);
+          const std::array<std::uint8_t, 4> samples = Idct2x2(block.data(), c.quant.data());
+          top[0] = samples[0];
+          top[1] = samples[1];
+          top[c.samples_per_row] = samples[2];
+          top[c.samples_per_row + 1] = samples[3];
         }
       }
     }
@@ -568,17 +280,54 @@ void JpegEighthReader::Impl::DecodeMcuRow() {
   }
 }
 
-void JpegEighthReader::Impl::ReadRow(std::uint8_t* rgb) {
+// A progressive file's MCU row from its DC coefficients alone. A colour
+// block libjpeg works out at 2 x 2 is worked out so from its DC coefficient:
+// its AC coefficients are spread over scans that are not read.
+void JpegEighthReader::Impl::McuRowFromPlanes() {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    Component& c = components[i];
+    const DcPlane& plane = planes[i];
+    for (int by = 0; by < c.v; ++by) {
+      const std::int16_t* dc =
+          plane.dc.data() +
+          (mcu_row * static_cast<std::size_t>(c.v) + static_cast<std::size_t>(by)) * plane.blocks_across;
+      std::uint8_t* out = c.levels.data() + static_cast<std::size_t>(by * c.scale) * c.samples_per_row;
+      if (c.scale == 1) {
+        for (std::size_t x = 0; x < plane.blocks_across; ++x) out[x] = BlockLevel(dc[x], plane.quant);
+        continue;
+      }
+      std::array<std::int16_t, kJpegCoefficients> block{};
+      std::array<std::int16_t, kJpegCoefficients> quant{};
+      quant[0] = plane.quant;
+      for (std::size_t x = 0; x < plane.blocks_across; ++x, out += 2) {
+        block[0] = dc[x];
+        const std::array<std::uint8_t, 4> samples = Idct2x2(block.data(), quant.data());
+        out[0] = samples[0];
+        out[1] = samples[1];
+        out[c.samples_per_row] = samples[2];
+        out[c.samples_per_row + 1] = samples[3];
+      }
+    }
+  }
+  ++mcu_row;
+}
+
+bool JpegEighthReader::Impl::ReadRow(std::uint8_t* rgb) {
+  if (failed) return false;
   if (row_in_mcu_row == rows_per_mcu_row) {
-    DecodeMcuRow();
+    if (progressive)
+      McuRowFromPlanes();
+    else
+      DecodeMcuRow();
     row_in_mcu_row = 0;
   }
+  ++rows_read;
   const int y = row_in_mcu_row++;
   const auto w = static_cast<std::size_t>(width);
-  // Each component's row at the full width: a block's level repeated over
-  // the pixels it covers.
+  // Each component's row at the full width: a sample repeated over the
+  // pixels it covers.
   const auto widen = [&](const Component& c, std::vector<std::uint8_t>& out) -> const std::uint8_t* {
-    const std::uint8_t* levels = c.levels.data() + static_cast<std::size_t>(y / c.row_step) * c.blocks_per_row;
+    const std::uint8_t* levels = c.levels.data() + static_cast<std::size_t>(y / c.row_step) * c.samples_per_row;
     if (c.column_step == 1) return levels;
     out.resize(w);
     const auto step = static_cast<std::size_t>(c.column_step);
@@ -589,7 +338,7 @@ void JpegEighthReader::Impl::ReadRow(std::uint8_t* rgb) {
   if (components.size() == 1) {
     const std::uint8_t* grey = widen(components[0], widened[0]);
     for (std::size_t x = 0; x < w; ++x, rgb += 3) rgb[0] = rgb[1] = rgb[2] = grey[x];
-    return;
+    return true;
   }
   const std::uint8_t* a = widen(*by_frame[0], widened[0]);
   const std::uint8_t* b = widen(*by_frame[1], widened[1]);
@@ -600,7 +349,7 @@ void JpegEighthReader::Impl::ReadRow(std::uint8_t* rgb) {
       rgb[1] = b[x];
       rgb[2] = d[x];
     }
-    return;
+    return true;
   }
   const auto clamp = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
   for (std::size_t x = 0; x < w; ++x, rgb += 3) {
@@ -610,13 +359,29 @@ void JpegEighthReader::Impl::ReadRow(std::uint8_t* rgb) {
     rgb[1] = clamp(luma + ((cb_g[cb] + cr_g[cr]) >> 16));
     rgb[2] = clamp(luma + cb_b[cb]);
   }
+  return true;
+}
+
+bool JpegEighthReader::Impl::Finish() {
+  if (failed || rows_read < height) return false;
+  // A progressive file was read as far as it needed to be.
+  if (progressive) return true;
+  // libjpeg reads on to the end of the image and refuses what it cannot take
+  // there: another scan or frame, a damaged table, an unknown marker.
+  JpegTables tables;
+  JpegScanHeader next;
+  return ReadMarkers(scan, scan.EndMarker(), component_ids, tables, next) == MarkerOutcome::kEndOfImage;
 }
 
 std::unique_ptr<JpegEighthReader> JpegEighthReader::Open(const jpeg_decompress_struct& cinfo, Pull pull) {
   auto impl = std::make_unique<Impl>(std::move(pull));
   if (!impl->Setup(cinfo)) return nullptr;
-  impl->scan.Begin();
-  impl->bits.Reset(impl->scan.Start());
+  if (impl->progressive) {
+    impl->failed = !ReadDcScans(cinfo, impl->scan, impl->planes);
+  } else {
+    impl->scan.StartSegment();
+    impl->bits.Reset(impl->scan.Start());
+  }
   return std::unique_ptr<JpegEighthReader>(new JpegEighthReader(std::move(impl)));
 }
 
@@ -626,6 +391,8 @@ JpegEighthReader::~JpegEighthReader() = default;
 std::int32_t JpegEighthReader::Width() const { return impl_->width; }
 std::int32_t JpegEighthReader::Height() const { return impl_->height; }
 
-void JpegEighthReader::ReadRow(std::uint8_t* rgb) { impl_->ReadRow(rgb); }
+bool JpegEighthReader::ReadRow(std::uint8_t* rgb) { return impl_->ReadRow(rgb); }
+
+bool JpegEighthReader::Finish() { return impl_->Finish(); }
 
 }  // namespace canvas

@@ -182,12 +182,6 @@ struct JpegRowReader::State {
       reason = "JPEG: picture size zero or too large";
       return false;
     }
-    // Only a file that needs all its scans before its first row comes out
-    // holds the whole picture (as coefficients); that one is capped.
-    if (jpeg_has_multiple_scans(&cinfo) && !PictureSizeAllowed(cinfo.image_width, cinfo.image_height, 3)) {
-      reason = "JPEG: progressive or multi-scan picture too large to hold";
-      return false;
-    }
     cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
     // The least size is the shown picture's; a quarter turn swaps it for the stored one.
     if (SwapsAxes(orientation)) std::swap(min_width, min_height);
@@ -205,6 +199,13 @@ struct JpegRowReader::State {
         components = 3;
         return true;
       }
+    }
+    // Only a file that needs all its scans before its first row comes out
+    // holds the whole picture (as coefficients) in libjpeg; that one is
+    // capped. At an eighth a progressive file is read for its DC scans.
+    if (jpeg_has_multiple_scans(&cinfo) && !PictureSizeAllowed(cinfo.image_width, cinfo.image_height, 3)) {
+      reason = "JPEG: progressive or multi-scan picture too large to hold";
+      return false;
     }
     reason = "JPEG: data damaged";
     jpeg_start_decompress(&cinfo);
@@ -234,8 +235,7 @@ struct JpegRowReader::State {
     if (eighth) {
       if (eighth_rows >= eighth->Height()) return false;
       ++eighth_rows;
-      eighth->ReadRow(rgb);
-      return true;
+      return eighth->ReadRow(rgb);
     }
     if (failed || cinfo.output_scanline >= cinfo.output_height) return false;
     // Colour rows land straight in the caller's row: no extra copy.
@@ -274,8 +274,7 @@ struct JpegRowReader::State {
   }
 
   bool Finish() {
-    // What follows the scan is not read: the picture is whole.
-    if (eighth) return eighth_rows == eighth->Height();
+    if (eighth) return eighth_rows == eighth->Height() && eighth->Finish();
     if (failed || cinfo.output_scanline < cinfo.output_height) return false;
     if (setjmp(errors.jump)) {
       failed = true;

@@ -201,17 +201,20 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
   EXPECT_EQ(drawn.PixelAt(40, 100), (canvas::Rgb{128, 128, 128}));
   EXPECT_FALSE(drawn.PixelAt(40, 100) == bare.PixelAt(40, 100));
 
-  // A progressive file keeps every coefficient until its last scan: the
+  // A progressive file shrunk to an eighth is read for its DC scans alone:
+  // it draws, the claimed picture grey as the baseline one.
+  CardCanvas eighth(card::CardBackgroundBytes());
+  EXPECT_EQ(eighth.DrawPictureFrom(Pieces(huge_progressive, 1 << 16), 5, 5, 78, 128), nullptr);
+  EXPECT_EQ(eighth.PixelAt(40, 100), (canvas::Rgb{128, 128, 128}));
+
+  // At other scales libjpeg keeps every coefficient until the last scan: the
   // whole picture is held, so it is capped, and the refusal says why.
-  CardCanvas refused(card::CardBackgroundBytes());
-  const char* refusal = refused.DrawPictureFrom(Pieces(huge_progressive, 1 << 16), 5, 5, 78, 128);
-  ASSERT_NE(refusal, nullptr);
-  EXPECT_NE(std::string(refusal).find("progressive"), std::string::npos) << refusal;
-  EXPECT_TRUE(std::equal(Pixels(bare), Pixels(bare) + CardCanvas::kWidth * CardCanvas::kHeight * 3, Pixels(refused)));
-  // Small enough to hold, it draws.
-  CardCanvas small_progressive(card::CardBackgroundBytes());
-  EXPECT_EQ(small_progressive.DrawPictureFrom(Pieces(ClaimingSize(progressive, 3000, 2000), 1 << 16), 5, 5, 78, 128),
-            nullptr);
+  const char* reason = "";
+  EXPECT_FALSE(JpegRowReader::OpenShrunk(huge_progressive, ByteSource{}, 3000, 2250, &reason));
+  EXPECT_NE(std::string(reason).find("progressive"), std::string::npos) << reason;
+  EXPECT_TRUE(JpegRowReader::OpenShrunk(huge, ByteSource{}, 3000, 2250)) << "one pass: no cap";
+  // Small enough to hold, it opens.
+  EXPECT_TRUE(JpegRowReader::OpenShrunk(ClaimingSize(progressive, 3000, 2000), ByteSource{}, 1500, 1000));
 }
 
 TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {

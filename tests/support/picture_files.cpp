@@ -128,6 +128,7 @@ Bytes EncodeJpeg(int width, int height, int components, bool arithmetic, int qua
       for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     }
     cinfo.restart_interval = layout->restart_interval;
+    cinfo.optimize_coding = layout->optimize ? TRUE : FALSE;
   }
   cinfo.arith_code = arithmetic ? TRUE : FALSE;
   if (progressive) jpeg_simple_progression(&cinfo);
@@ -159,15 +160,16 @@ Bytes LaidOutJpeg(int width, int height, int components, std::span<const std::ui
                   const JpegLayout& layout) {
   const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
   return EncodeJpeg(
-      width, height, components, false, layout.quality, false,
+      width, height, components, false, layout.quality, layout.progressive,
       [&](int y, std::uint8_t* line) {
         std::copy_n(samples.data() + static_cast<std::size_t>(y) * stride, stride, line);
       },
       &layout);
 }
 
-Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row) {
-  return EncodeJpeg(width, height, 3, false, quality, false, row);
+Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row,
+                   bool progressive) {
+  return EncodeJpeg(width, height, 3, false, quality, progressive, row);
 }
 
 std::string WriteTempFile(const std::string& name, const Bytes& bytes) {

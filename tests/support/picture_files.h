@@ -55,14 +55,18 @@ struct JpegLayout {
   unsigned restart_interval = 0;  // MCUs between restart markers; 0: none
   bool samples_are_ycc = false;   // three components given as YCbCr, stored as given
   bool stored_as_rgb = false;     // three components kept as RGB (an Adobe marker says so)
+  bool optimize = false;          // Huffman tables made for the picture instead of the standard ones
+  bool progressive = false;       // libjpeg's usual progression of scans
 };
-// A three-component or grey baseline JPEG laid out so.
+// A three-component or grey JPEG laid out so.
 Bytes LaidOutJpeg(int width, int height, int components, std::span<const std::uint8_t> samples,
                   const JpegLayout& layout);
 
-// A baseline RGB JPEG whose rows are handed out one at a time, top row first,
-// so that a picture of a hundred megapixels is never held.
-Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row);
+// An RGB JPEG whose rows are handed out one at a time, top row first, so that
+// a picture of a hundred megapixels is never held (libjpeg itself holds a
+// progressive one's coefficients).
+Bytes JpegFromRows(int width, int height, int quality, const std::function<void(int y, std::uint8_t* rgb)>& row,
+                   bool progressive = false);
 
 // Writes bytes to a fresh file under the test's temp folder and returns its path.
 std::string WriteTempFile(const std::string& name, const Bytes& bytes);
