@@ -40,7 +40,7 @@ inline std::uint32_t DecodeDc(BitReader& bits, const HuffmanTable& table) {
 void SkipAc(BitReader& bits, const HuffmanTable& table);
 
 // A block's AC coefficients into `block` (natural order), which holds zeros
-// where none is coded.
-void DecodeAc(BitReader& bits, const HuffmanTable& table, std::int16_t* block);
+// where none is coded. Returns a mask of the positions written.
+std::uint64_t DecodeAc(BitReader& bits, const HuffmanTable& table, std::int16_t* block);
 
 }  // namespace canvas

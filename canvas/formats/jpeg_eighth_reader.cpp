@@ -129,17 +129,15 @@ bool JpegEighthReader::Impl::Setup(const jpeg_decompress_struct& cinfo) {
     // an eighth within libjpeg's limit of blocks per MCU.
     if (!interleaved) c.scale = 1;
     if (c.scale != 1 && c.scale != 2) return false;
-    if (progressive) {
-      c.h = info.h_samp_factor;
-      c.v = info.v_samp_factor;
-      c.column_step = max_h / (c.h * c.scale);
-      c.row_step = max_v / (c.v * c.scale);
-      continue;
-    }
     // libjpeg stretches each component to the largest by whole steps only.
     if (max_h % (info.h_samp_factor * c.scale) != 0 || max_v % (info.v_samp_factor * c.scale) != 0) return false;
     c.column_step = max_h / (info.h_samp_factor * c.scale);
     c.row_step = max_v / (info.v_samp_factor * c.scale);
+    if (progressive) {
+      c.h = info.h_samp_factor;
+      c.v = info.v_samp_factor;
+      continue;
+    }
     if (interleaved) {
       c.h = info.h_samp_factor;
       c.v = info.v_samp_factor;
@@ -262,12 +260,13 @@ void JpegEighthReader::Impl::DecodeMcuRow() {
                             mcu * static_cast<std::size_t>(c.h * 2);
         for (int bx = 0; bx < c.h; ++bx, top += 2) {
           std::array<std::int16_t, kJpegCoefficients> block{};
+          std::uint64_t nonzero = 0;
           if (!insufficient) {
             c.predictor += DecodeDc(local, *c.dc);
             block[0] = static_cast<std::int16_t>(static_cast<std::uint16_t>(c.predictor & 0xFFFF));
-            DecodeAc(local, *c.ac, block.data());
+            nonzero = DecodeAc(local, *c.ac, block.data());
           }
-          const std::array<std::uint8_t, 4> samples = Idct2x2(block.data(), c.quant.data());
+          const std::array<std::uint8_t, 4> samples = Idct2x2(block.data(), c.quant.data(), nonzero);
           top[0] = samples[0];
           top[1] = samples[1];
           top[c.samples_per_row] = samples[2];
@@ -301,7 +300,7 @@ void JpegEighthReader::Impl::McuRowFromPlanes() {
       quant[0] = plane.quant;
       for (std::size_t x = 0; x < plane.blocks_across; ++x, out += 2) {
         block[0] = dc[x];
-        const std::array<std::uint8_t, 4> samples = Idct2x2(block.data(), quant.data());
+        const std::array<std::uint8_t, 4> samples = Idct2x2(block.data(), quant.data(), 0);
         out[0] = samples[0];
         out[1] = samples[1];
         out[c.samples_per_row] = samples[2];

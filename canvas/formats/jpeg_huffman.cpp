@@ -30,6 +30,23 @@ bool HuffmanTable::Build(const HuffmanCounts& source, bool dc) {
   }
   if (dc) return true;
 
+  ac_value_lookup.assign(std::size_t{1} << kCodeLookupBits, 0);
+  for (std::uint32_t w = 0; w < ac_value_lookup.size(); ++w) {
+    int length = 0, symbol = 0;
+    if (!Decode(w, kCodeLookupBits, length, symbol) || length > kMaxHuffmanCodeLength) continue;
+    const int run = symbol >> 4, size = symbol & 15;
+    if (size == 0) {
+      ac_value_lookup[w] = static_cast<std::uint32_t>(length | (run == 15 ? 16 : kEndOfBlock) << 8);
+      continue;
+    }
+    if (length + size > kCodeLookupBits) continue;
+    const std::uint32_t extra = (w >> (kCodeLookupBits - length - size)) & ((1u << size) - 1);
+    const auto v = static_cast<std::int32_t>(extra);
+    const std::int32_t value = v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
+    ac_value_lookup[w] = static_cast<std::uint32_t>(length + size) | static_cast<std::uint32_t>(run) << 8 |
+                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) << 16;
+  }
+
   // The first code in each window, with its extra bits, where they fit.
   constexpr std::uint32_t kWindows = 1u << kAcLookupBits;
   std::vector<std::uint8_t> bits(kWindows, 0), steps(kWindows, 0);

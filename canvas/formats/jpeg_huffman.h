@@ -60,6 +60,10 @@ struct HuffmanTable {
   std::vector<std::uint16_t> code_lookup;
   // AC tables: AcCodes, packed.
   std::vector<std::uint32_t> ac_lookup;
+  // AC tables: a code with its extra bits, where both fit in kCodeLookupBits,
+  // as bits used | run << 8 | coefficient << 16 (a run of 16 and no
+  // coefficient for 15 zeros, 64 for the end of the block); 0 otherwise.
+  std::vector<std::uint32_t> ac_value_lookup;
 
   // Canonical codes from the counts, checked as libjpeg checks a table before
   // a scan uses it (a DC symbol above 15 included); false where libjpeg

@@ -261,6 +261,17 @@ TEST(JpegEighthReader, LeavesToLibjpegWhatItDoesNotRead) {
     ASSERT_TRUE(testing_pictures::LibjpegEighthSize(o.jpeg).decoded) << o.what;
     EXPECT_FALSE(testing_pictures::ReaderEighthSize(o.jpeg).opened) << o.what;
   }
+  // Sampling libjpeg refuses (luma 2 x 2, colour 1 x 3: no whole step from
+  // 2 rows to 3), found by the fuzzer in a progressive file.
+  Bytes fractional = Encode(Layout("progressive 4:2:0"), 64, 64);
+  const std::uint8_t progressive_frame[] = {0xFF, 0xC2};
+  const auto frame =
+      std::search(fractional.begin(), fractional.end(), std::begin(progressive_frame), std::end(progressive_frame));
+  ASSERT_NE(frame, fractional.end());
+  // FF C2, length, precision, height, width, count, then id and sampling of each component.
+  frame[2 + 2 + 1 + 2 + 2 + 1 + 3 + 1] = 0x13;
+  EXPECT_FALSE(testing_pictures::LibjpegEighthSize(fractional).decoded);
+  EXPECT_FALSE(testing_pictures::ReaderEighthSize(fractional).opened);
 
   // Only at 1/8.
   const Bytes baseline = testing_pictures::Jpeg(64, 64, 3, rgb, false, 85);
