@@ -236,6 +236,7 @@ def main():
         "grey-restart.jpg": cjpeg(photo.convert("L"), "-restart", "3B"),
         "rgb.jpg": cjpeg(photo, "-rgb"),
         "progressive.jpg": cjpeg(photo, "-progressive"),
+        "progressive-420-restart.jpg": cjpeg(photo, "-progressive", "-sample", "2x2", "-restart", "1B"),
     }
     for name, data in shrink.items():
         write(SHRINK, name, b"\x06\x00" + data)
