@@ -47,13 +47,16 @@ void PrepareData(const std::filesystem::path& folder) {
   data.typical_jpeg = WriteJpeg(PhotoPixels(kTypicalWidth, kTypicalHeight, 1), kTypicalWidth, kTypicalHeight, 85);
   data.photo_jpeg = WriteJpeg(PhotoPixels(kPhotoWidth, kPhotoHeight, 2), kPhotoWidth, kPhotoHeight, 85);
   data.photo108_jpeg = WritePhotoJpeg(kPhoto108Width, kPhoto108Height, 5, 85);
+  data.progressive_jpeg = WritePhotoJpeg(kProgressiveWidth, kProgressiveHeight, 6, 85, true);
   data.typical_path = (folder / "typical.jpg").string();
   data.photo_path = (folder / "photo.jpg").string();
   data.photo108_path = (folder / "photo108.jpg").string();
+  data.progressive_path = (folder / "progressive.jpg").string();
   data.gif_huge_screen_path = (folder / "huge_screen.gif").string();
   WriteFile(data.typical_path, data.typical_jpeg);
   WriteFile(data.photo_path, data.photo_jpeg);
   WriteFile(data.photo108_path, data.photo108_jpeg);
+  WriteFile(data.progressive_path, data.progressive_jpeg);
   WriteFile(data.gif_huge_screen_path, HugeScreenGif());
 
   data.large_indices = PhotoIndices(kLargeSide, kLargeSide, 3);

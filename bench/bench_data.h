@@ -12,13 +12,14 @@ namespace bench {
 
 struct BenchData {
   std::filesystem::path folder;
-  Bytes background_jpeg;  // the card's own background
-  Bytes typical_jpeg;     // 100 x 150 avatar
-  Bytes photo_jpeg;       // 4000 x 3000 avatar
-  Bytes photo108_jpeg;    // 12000 x 9000 avatar, as phone cameras write them
+  Bytes background_jpeg;   // the card's own background
+  Bytes typical_jpeg;      // 100 x 150 avatar
+  Bytes photo_jpeg;        // 4000 x 3000 avatar
+  Bytes photo108_jpeg;     // 12000 x 9000 avatar, as phone cameras write them
+  Bytes progressive_jpeg;  // 8000 x 6000 progressive avatar, as many web pictures are
   // The avatars as files in `folder`; the last is a GIF of one pixel that
   // claims a 16000 x 16000 screen.
-  std::string typical_path, photo_path, photo108_path, gif_huge_screen_path;
+  std::string typical_path, photo_path, photo108_path, progressive_path, gif_huge_screen_path;
   Bytes gif_large;   // 2000 x 2000, 256 colours
   Bytes bmp_large;   // 2000 x 2000, 24-bit
   Bytes pcx8_large;  // 2000 x 2000, 8-bit
@@ -30,6 +31,7 @@ struct BenchData {
 inline constexpr int kTypicalWidth = 100, kTypicalHeight = 150;
 inline constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
 inline constexpr int kPhoto108Width = 12000, kPhoto108Height = 9000;
+inline constexpr int kProgressiveWidth = 8000, kProgressiveHeight = 6000;
 inline constexpr int kLargeSide = 2000;
 
 // Generates everything into `folder` (created if missing).

@@ -93,6 +93,8 @@ void RegisterComposeBenchmarks() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ComposeCard/photo108_typing", ComposeCard, d.photo108_path, true)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ComposeCard/progressive", ComposeCard, d.progressive_path, false)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path, false)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/background", LibjpegDecode, d.background_jpeg, 8u)
@@ -105,6 +107,8 @@ void RegisterComposeBenchmarks() {
   benchmark::RegisterBenchmark("BM_LibjpegDecodeEighth/photo", LibjpegDecode, d.photo_jpeg, 1u)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/photo108", LibjpegDecode, d.photo108_jpeg, 8u)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LibjpegDecode/progressive", LibjpegDecode, d.progressive_jpeg, 8u)
       ->Unit(benchmark::kMillisecond);
 }
 

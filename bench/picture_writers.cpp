@@ -104,9 +104,10 @@ Bytes WriteJpeg(const Bytes& rgb, int width, int height, int quality) {
 
 Bytes WriteBmp24(const Bytes& rgb, int width, int height) { return testing_pictures::Bmp24FromRgb(width, height, rgb); }
 
-Bytes WritePhotoJpeg(int width, int height, std::uint32_t seed, int quality) {
+Bytes WritePhotoJpeg(int width, int height, std::uint32_t seed, int quality, bool progressive) {
   PhotoRows rows(width, height, seed);
-  return testing_pictures::JpegFromRows(width, height, quality, [&](int y, std::uint8_t* row) { rows.Row(y, row); });
+  return testing_pictures::JpegFromRows(
+      width, height, quality, [&](int y, std::uint8_t* row) { rows.Row(y, row); }, progressive);
 }
 
 Bytes WriteGif(const Bytes& indices, int width, int height, const std::array<canvas::Rgb, 256>& palette) {

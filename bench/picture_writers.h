@@ -22,8 +22,9 @@ std::array<canvas::Rgb, 256> PhotoPalette();
 // Baseline JPEG of RGB pixels with libjpeg's defaults at this quality.
 Bytes WriteJpeg(const Bytes& rgb, int width, int height, int quality);
 // The same JPEG as WriteJpeg(PhotoPixels(width, height, seed), ...), made a
-// row at a time, so that a photo of a hundred megapixels is never held.
-Bytes WritePhotoJpeg(int width, int height, std::uint32_t seed, int quality);
+// row at a time, so that a photo of a hundred megapixels is never held;
+// or its progressive twin.
+Bytes WritePhotoJpeg(int width, int height, std::uint32_t seed, int quality, bool progressive = false);
 // 24-bit bottom-up BMP.
 Bytes WriteBmp24(const Bytes& rgb, int width, int height);
 // GIF of one image with a global colour table, written by giflib.
