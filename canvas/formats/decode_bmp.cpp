@@ -55,15 +55,20 @@ DecodeResult DecodeBmp(ByteSpan bytes) {
   if (width == 0 || height == 0) return DecodeFailure{"BMP: zero width or height"};
   if (!PictureSizeAllowed(width, height, 3)) return DecodeFailure{"BMP: picture too large"};
 
-  // The colour table follows the information header, whatever its length; a
-  // header that claims fewer than 40 bytes still had its 40 read.
-  const std::uint64_t table_offset =
-      dib::kFileHeaderSize + std::max<std::uint64_t>(headers->info_size, dib::kInfoHeaderSize);
-  if (table_offset > reader.Size() || !reader.Seek(static_cast<std::size_t>(table_offset)))
-    return DecodeFailure{"BMP: information header runs past the end"};
+  // The headers the decoder reads end at byte 54. A colour table follows the
+  // information header, whatever its length (a header that claims fewer than
+  // 40 bytes still had its 40 read); the pixels come after the table. Pixels
+  // without a table may begin at 54 whatever length the header claims: some
+  // writers state a longer header than they write.
   dib::ColorTable table;
-  if (bits <= 8 && !dib::ReadColorTable(reader, bits, headers->colors_used, table))
-    return DecodeFailure{"BMP: colour table cut short"};
+  if (bits <= 8) {
+    const std::uint64_t table_offset =
+        dib::kFileHeaderSize + std::max<std::uint64_t>(headers->info_size, dib::kInfoHeaderSize);
+    if (table_offset > reader.Size() || !reader.Seek(static_cast<std::size_t>(table_offset)))
+      return DecodeFailure{"BMP: information header runs past the end"};
+    if (!dib::ReadColorTable(reader, bits, headers->colors_used, table))
+      return DecodeFailure{"BMP: colour table cut short"};
+  }
   if (headers->pixel_offset < reader.Position()) return DecodeFailure{"BMP: pixel data overlaps the headers"};
   if (!reader.Seek(headers->pixel_offset)) return DecodeFailure{"BMP: pixel data offset past the end"};
 

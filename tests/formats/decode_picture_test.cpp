@@ -208,6 +208,30 @@ TEST(DecodeBmp, ColourTableFollowsAnInformationHeaderOfAnyLength) {
   }
 }
 
+// Pixels without a colour table at byte 54 are found there however long the
+// information header claims to be: writers that state a 108- or 124-byte
+// header and write 40 bytes of it exist.
+TEST(DecodeBmp, PixelsWithoutATableMayStartAtByte54WhateverTheHeaderClaims) {
+  const canvas::Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+  // Bottom row blue white, top row red green, as blue, green, red (and a
+  // fourth byte at 32 bits).
+  const std::uint8_t px24[16] = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+  const std::uint8_t px32[16] = {255, 0, 0, 7, 255, 255, 255, 7, 0, 0, 255, 7, 0, 255, 0, 7};
+  for (const std::uint16_t bits : {std::uint16_t{24}, std::uint16_t{32}}) {
+    for (const std::uint32_t header_size : {40u, 64u, 108u, 124u}) {
+      Bytes b = BmpHeader(2, 2, bits, 0, 0, 54, 54 + 16);
+      b[14] = static_cast<std::uint8_t>(header_size);
+      const std::uint8_t* px = bits == 24 ? px24 : px32;
+      std::copy(px, px + 16, b.begin() + 54);
+      const auto p = canvas::DecodePicture(b);
+      ASSERT_TRUE(p) << bits << " bits, header " << header_size << ": " << p.Reason();
+      const canvas::Rgb want[4] = {red, green, blue, white};
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p->ColorAt(i % 2, i / 2), want[i]) << bits << " bits, header " << header_size << " pixel " << i;
+    }
+  }
+}
+
 TEST(DecodeBmp, OneBitRowsAndPadding) {
   // 9 pixels wide: two bytes of bits per row, padded to 4. Table: black, white.
   Bytes b = BmpHeader(9, 1, 1, 0, 0, 54 + 8, 54 + 8 + 4);
@@ -231,6 +255,10 @@ TEST(DecodeBmp, MalformedInputGivesNoPicture) {
     for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     return b;
   };
+  auto with_header = [](Bytes b, std::uint8_t header_size) {
+    b[14] = header_size;
+    return b;
+  };
   struct Case {
     const char* name;
     Bytes bytes;
@@ -250,6 +278,12 @@ TEST(DecodeBmp, MalformedInputGivesNoPicture) {
       {"huge width", with(18, 0x7FFFFFFF, 4), "BMP: picture too large"},
       {"most negative height", with(22, 0x80000000u, 4), "BMP: picture too large"},
       {"short colour table", BmpHeader(2, 2, 8, 0, 200, 54, 54 + 40), "BMP: colour table cut short"},
+      {"24-bit pixels inside the first 54 bytes", with(10, 53, 4), "BMP: pixel data overlaps the headers"},
+      // After a 124-byte header the table takes bytes 138 to 154.
+      {"pixels inside a long header's colour table", with_header(BmpHeader(2, 2, 8, 0, 4, 54 + 16, 200), 124),
+       "BMP: pixel data overlaps the headers"},
+      {"a long header's colour table past the end", with_header(BmpHeader(2, 2, 8, 0, 4, 54 + 16, 54 + 16 + 8), 124),
+       "BMP: information header runs past the end"},
   };
   for (const Case& c : cases) {
     const canvas::DecodeResult result = canvas::DecodePicture(c.bytes);
