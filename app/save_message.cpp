@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "platform/error_text.h"
+#include "platform/gbk.h"
+
 namespace app {
 namespace {
 
@@ -15,9 +18,6 @@ constexpr std::string_view kFailureCaption = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";
 constexpr std::string_view kSnapshotEmptyText =
     "\xC3\xFB\xC6\xAC\xBD\xD8\xCD\xBC\xCE\xAA\xBF\xD5\xA3\xAC\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC1\xD9\xCA\xB1\xCE\xC4"
     "\xBC\xFE\xA3\xBA";
-// "临时文件无法写入："
-constexpr std::string_view kTempNotWrittenText =
-    "\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xBA";
 // "名片文件无法写入："
 constexpr std::string_view kCardNotWrittenText =
     "\xC3\xFB\xC6\xAC\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xBA";
@@ -26,7 +26,6 @@ std::string_view FailureText(save::SaveFailure failure) {
   switch (failure) {
     case save::SaveFailure::None: break;
     case save::SaveFailure::SnapshotEmpty: return kSnapshotEmptyText;
-    case save::SaveFailure::TempNotWritten: return kTempNotWrittenText;
     case save::SaveFailure::CardFileNotReserved:
     case save::SaveFailure::CardNotEncoded:
     case save::SaveFailure::CardFileNotWritten: return kCardNotWrittenText;
@@ -38,7 +37,11 @@ std::string_view FailureText(save::SaveFailure failure) {
 
 SaveMessage SaveMessageFor(const save::SaveOutcome& outcome) {
   if (outcome.Saved()) return SaveMessage{std::string(kSuccessCaption), std::string(kSuccessText), outcome.path};
-  return SaveMessage{std::string(kFailureCaption), std::string(FailureText(outcome.failure)), outcome.path};
+  // What failed, and the system's own words for why (in its user's language)
+  // where a file operation failed.
+  std::string text(FailureText(outcome.failure));
+  text += platform::GbkFromUtf8(platform::ErrorText(outcome.error));
+  return SaveMessage{std::string(kFailureCaption), std::move(text), outcome.path};
 }
 
 }  // namespace app

@@ -6,7 +6,7 @@
 namespace app {
 
 // "保存成功" with "恭喜您，保存成功！" and the card file, or "保存失败" with
-// what failed and the path it failed on.
+// what failed, the system's reason, and the path it failed on.
 SaveMessage SaveMessageFor(const save::SaveOutcome& outcome);
 
 }  // namespace app

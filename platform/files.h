@@ -70,7 +70,8 @@ class FileReader {
 };
 
 // Creates or empties the file and writes all bytes; false on any failure,
-// including a short write or a failed close.
+// including a short write or a failed close. A file that could be opened but
+// not written whole is removed: nothing cut short stays under its name.
 bool WriteWholeFile(const Path& path, std::span<const std::uint8_t> bytes, std::error_code* error = nullptr);
 
 // True when a file, folder or link of exactly this name exists.

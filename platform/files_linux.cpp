@@ -201,13 +201,15 @@ bool WriteWholeFile(const Path& path, std::span<const std::uint8_t> bytes, std::
   // file at open makes its close wait for the disk.
   UniqueFd fd = Open(path, O_WRONLY | O_CREAT | O_NOCTTY, 0644);
   if (!fd.Valid()) return FailWithErrno(error);
-  if (!WriteAll(fd.Get(), bytes, error)) return false;
   struct stat st {};
-  if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
-      ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0)
-    return FailWithErrno(error);
-  if (!fd.Close()) return FailWithErrno(error);
-  return true;
+  const bool regular = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+  bool written = WriteAll(fd.Get(), bytes, error);
+  if (written && regular && ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0)
+    written = FailWithErrno(error);
+  if (!fd.Close() && written) written = FailWithErrno(error);
+  // A file cut short (a full disk) is no file at all to whoever reads it next.
+  if (!written && regular) ::unlink(path.c_str());
+  return written;
 }
 
 bool EntryExists(const Path& path) {

@@ -213,9 +213,11 @@ bool WriteWholeFile(const Path& path, std::span<const std::uint8_t> bytes, std::
   // refuses to be replaced; the attribute reset after it clears that.
   UniqueHandle file = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
   if (!file.Valid()) return FailWithLastError(error);
-  if (!WriteAll(file.Get(), bytes, error)) return false;
-  if (!file.Close()) return FailWithLastError(error);
-  return true;
+  bool written = WriteAll(file.Get(), bytes, error);
+  if (!file.Close() && written) written = FailWithLastError(error);
+  // A file cut short (a full disk) is no file at all to whoever reads it next.
+  if (!written) DeleteFileW(path.c_str());
+  return written;
 }
 
 bool EntryExists(const Path& path) {

@@ -33,12 +33,13 @@ SaveOutcome SaveSnapshot(std::span<const std::uint8_t> snapshot, const platform:
   const platform::Path temp_path = InFolder(temp_folder, "temp");
   if (snapshot.empty()) return Failed(SaveFailure::SnapshotEmpty, temp_path);
 
-  std::error_code error;
-  const bool temp_written = platform::WriteWholeFile(temp_path, snapshot, &error);
+  // temp is a by-product: the card is encoded from the snapshot in memory, so
+  // a temp that cannot be written (read-only, a folder, a full disk) stops
+  // nothing, and a write that fails part-way leaves no temp behind.
+  platform::WriteWholeFile(temp_path, snapshot);
   // Runs after a failed write too: a temp file the user made read-only is
   // writable again at the next save. Its own outcome decides nothing.
   platform::ResetFileAttributes(temp_path);
-  if (!temp_written) return Failed(SaveFailure::TempNotWritten, temp_path, error);
 
   // The card is this save's own snapshot, converted in memory: another save
   // into the same folder may rewrite temp at any moment.
@@ -50,6 +51,7 @@ SaveOutcome SaveSnapshot(std::span<const std::uint8_t> snapshot, const platform:
   // file or a folder, moves on to the next number.
   for (std::int32_t n = 1;; ++n) {
     const platform::Path card_path = InFolder(card_folder, CardFileName(n));
+    std::error_code error;
     const platform::CreateResult reserved = platform::CreateNewFile(card_path, &error);
     if (reserved == platform::CreateResult::AlreadyExists && n < std::numeric_limits<std::int32_t>::max()) continue;
     if (reserved != platform::CreateResult::Created) return Failed(SaveFailure::CardFileNotReserved, card_path, error);

@@ -14,7 +14,6 @@ namespace save {
 enum class SaveFailure {
   None,
   SnapshotEmpty,        // no snapshot could be taken; nothing was written
-  TempNotWritten,       // <temp folder>/temp could not be written
   CardFileNotReserved,  // no free IMG<n>.jpg name could be created
   CardNotEncoded,       // the snapshot could not be converted to a JPEG
   CardFileNotWritten,   // the reserved IMG<n>.jpg could not be written whole
@@ -31,9 +30,11 @@ struct SaveOutcome {
   bool Saved() const { return failure == SaveFailure::None; }
 };
 
-// Snapshot -> temp_folder/temp -> next free card_folder/IMG<n>.jpg. The card
-// file is converted from the snapshot this save took, never from temp read
-// back, so a save running beside it in the same folder cannot change it.
+// Snapshot -> temp_folder/temp, and the snapshot -> next free
+// card_folder/IMG<n>.jpg. The card file is converted from the snapshot this
+// save took, never from temp read back, so a save running beside it in the
+// same folder cannot change it, and a temp that cannot be written stops
+// nothing.
 SaveOutcome SaveCard(const canvas::CardCanvas& canvas, const platform::Path& card_folder,
                      const platform::Path& temp_folder);
 

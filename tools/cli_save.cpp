@@ -19,7 +19,6 @@ std::string Describe(const save::SaveOutcome& outcome) {
   const std::string reason = ": " + SystemReason(outcome.error);
   switch (outcome.failure) {
     case save::SaveFailure::SnapshotEmpty: return "the canvas gave no snapshot; nothing was written";
-    case save::SaveFailure::TempNotWritten: return "cannot write the snapshot " + path + reason;
     case save::SaveFailure::CardFileNotReserved: return "cannot create the card file " + path + reason;
     case save::SaveFailure::CardNotEncoded: return "cannot encode the card as JPEG for " + path;
     case save::SaveFailure::CardFileNotWritten: return "cannot write the card " + path + reason;

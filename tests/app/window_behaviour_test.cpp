@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -475,8 +476,10 @@ TEST_F(WindowBehaviourTest, SaveWritesTheNextCardFileAndSaysSo) {
   fs::remove_all(dir);
 }
 
-// The window words each outcome of a save: its caption, its text, and the
-// path the save wrote or failed on, shown after an empty line.
+// The window words each outcome of a save: its caption, its text with the
+// system's reason where a file operation failed, and the path the save wrote
+// or failed on, shown after an empty line. (The tests run in the C locale,
+// where the system's words are English.)
 TEST(SaveMessage, WordsEveryOutcome) {
   using save::SaveFailure;
   const std::string saved = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";   // 保存成功
@@ -487,27 +490,26 @@ TEST(SaveMessage, WordsEveryOutcome) {
   const std::string snapshot_empty =
       "\xC3\xFB\xC6\xAC\xBD\xD8\xCD\xBC\xCE\xAA\xBF\xD5\xA3\xAC\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC1\xD9\xCA\xB1"
       "\xCE\xC4\xBC\xFE\xA3\xBA";
-  // 临时文件无法写入：
-  const std::string temp_not_written = "\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xBA";
   // 名片文件无法写入：
   const std::string card_not_written = "\xC3\xFB\xC6\xAC\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xBA";
   struct Case {
     SaveFailure failure;
     const char* path;
+    int error;  // 0: none
     const std::string& caption;
-    const std::string& text;
+    std::string text;
   };
   const Case cases[] = {
-      {SaveFailure::None, "/d/IMG1.jpg", saved, congratulations},
-      {SaveFailure::SnapshotEmpty, "/d/temp", failed, snapshot_empty},
-      {SaveFailure::TempNotWritten, "/d/temp", failed, temp_not_written},
-      {SaveFailure::CardFileNotReserved, "/d/IMG1.jpg", failed, card_not_written},
-      {SaveFailure::CardNotEncoded, "/d/IMG2.jpg", failed, card_not_written},
-      {SaveFailure::CardFileNotWritten, "/\xC3\x81rea/IMG3.jpg", failed, card_not_written},
+      {SaveFailure::None, "/d/IMG1.jpg", 0, saved, congratulations},
+      {SaveFailure::SnapshotEmpty, "/d/temp", 0, failed, snapshot_empty},
+      {SaveFailure::CardFileNotReserved, "/d/IMG1.jpg", EACCES, failed, card_not_written + "Permission denied"},
+      {SaveFailure::CardNotEncoded, "/d/IMG2.jpg", 0, failed, card_not_written},
+      {SaveFailure::CardFileNotWritten, "/\xC3\x81rea/IMG3.jpg", ENOSPC, failed,
+       card_not_written + "No space left on device"},
   };
   for (const Case& c : cases) {
-    const SaveMessage message =
-        SaveMessageFor(save::SaveOutcome{c.failure, c.path, std::make_error_code(std::errc::io_error)});
+    const std::error_code error = c.error ? std::error_code(c.error, std::system_category()) : std::error_code();
+    const SaveMessage message = SaveMessageFor(save::SaveOutcome{c.failure, c.path, error});
     EXPECT_EQ(message.caption, c.caption) << c.path;
     EXPECT_EQ(message.text, c.text) << c.path;
     EXPECT_EQ(message.path, platform::Path(c.path));

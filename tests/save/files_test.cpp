@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <filesystem>
+#include <string>
 
+#include "platform/error_text.h"
 #include "platform/files.h"
 #include "save_test_support.h"
 
@@ -94,6 +97,38 @@ TEST(Files, CreatesANewFileWithItsBytesOrNothing) {
   };
   EXPECT_EQ(save_test::RunWithFileSizeLimit(4, cut_short), 0);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"card", "taken"}));
+}
+
+// A whole-file write the file size limit stops part-way leaves no file cut
+// short, neither a new one nor one it was rewriting.
+TEST(Files, AWholeFileWriteCutShortLeavesNoFile) {
+  ScratchFolder dir;
+  save_test::WriteFile(dir / "old", Bytes(8, 7));
+  for (const char* name : {"new", "old"}) {
+    const auto cut_short = [&] {
+      std::error_code child_error;
+      const bool written = platform::WriteWholeFile(dir / name, Bytes(64, 1), &child_error);
+      return !written && child_error.value() == EFBIG ? 0 : 1;
+    };
+    EXPECT_EQ(save_test::RunWithFileSizeLimit(16, cut_short), 0) << name;
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+// The system's reason in its user's language, always as UTF-8: a locale whose
+// character set is GBK words it as the UTF-8 locale does.
+TEST(ErrorText, TheSystemsWordsInUtf8) {
+  const std::error_code missing(ENOENT, std::system_category());
+  EXPECT_EQ(platform::ErrorText({}), "");
+  EXPECT_EQ(platform::ErrorText(missing), "No such file or directory");  // the C locale
+  std::string utf8_words;
+  if (std::setlocale(LC_ALL, "zh_CN.UTF-8")) utf8_words = platform::ErrorText(missing);
+  std::string gbk_words;
+  if (std::setlocale(LC_ALL, "zh_CN.GBK")) gbk_words = platform::ErrorText(missing);
+  std::setlocale(LC_ALL, "C");
+  if (utf8_words.empty() || gbk_words.empty()) GTEST_SKIP() << "the zh_CN.UTF-8 and zh_CN.GBK locales are not installed";
+  EXPECT_NE(utf8_words, "No such file or directory");
+  EXPECT_EQ(gbk_words, utf8_words);
 }
 
 // Paths pass between UTF-8 texts and the system unchanged, also bytes that

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "canvas/formats/decode_picture.h"
@@ -24,7 +25,6 @@ const char* Name(SaveFailure failure) {
   switch (failure) {
     case SaveFailure::None: return "None";
     case SaveFailure::SnapshotEmpty: return "SnapshotEmpty";
-    case SaveFailure::TempNotWritten: return "TempNotWritten";
     case SaveFailure::CardFileNotReserved: return "CardFileNotReserved";
     case SaveFailure::CardNotEncoded: return "CardNotEncoded";
     case SaveFailure::CardFileNotWritten: return "CardFileNotWritten";
@@ -182,16 +182,36 @@ TEST(SaveCard, CardsAndTempInTwoFolders) {
                 cards / "gone/IMG1.jpg", ENOENT);
 }
 
-TEST(SaveCard, FolderNamedTempStopsTheSave) {
-  ScratchFolder dir;
-  std::filesystem::create_directory(dir / "temp");
-  ExpectFailure(Save(save_test::ComposedCard(), dir.Path()), SaveFailure::TempNotWritten, dir / "temp", EISDIR);
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"}));
+// temp is a by-product: a temp that cannot be written (a folder of that name,
+// a link into a folder that is gone) still gives the card, save after save.
+TEST(SaveCard, TempThatCannotBeWrittenDoesNotStopTheCard) {
+  const auto card = save_test::ComposedCard();
+  const Bytes jpeg = CardJpeg(canvas::TakeSnapshot(card, 0, 0));
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& temp)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& temp) { std::filesystem::create_directory(temp); }},
+      {"a link into a folder that is gone",
+       [](const std::string& temp) { std::filesystem::create_symlink("gone/temp", temp); }},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    c.make(dir / "temp");
+    for (const char* card_file : {"IMG1.jpg", "IMG2.jpg"}) {
+      const auto outcome = Save(card, dir.Path());
+      ASSERT_TRUE(outcome.Saved()) << c.name << ": " << Name(outcome.failure) << " " << outcome.error.message();
+      EXPECT_EQ(outcome.path, platform::Path(dir / card_file)) << c.name;
+      EXPECT_TRUE(save_test::ReadFile(dir / card_file) == jpeg) << c.name;
+    }
+  }
 }
 
 TEST(SaveCard, MissingRunDirectoryStopsTheSave) {
   ScratchFolder dir;
-  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::TempNotWritten, dir / "gone/temp", ENOENT);
+  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::CardFileNotReserved,
+                dir / "gone/IMG1.jpg", ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -211,19 +231,25 @@ TEST(SaveCard, UnconvertibleSnapshotLeavesNoCardFile) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"})) << "the reserved name is given back";
 }
 
-// A temp file that cannot be written whole (the size limit stops it part-way)
-// stops the save.
-TEST(SaveCard, TempFailingPartWayStopsTheSave) {
+// A temp that cannot be written whole (a full disk; here the size limit stops
+// it part-way, where the card's JPEG still fits) is removed, and the card is
+// saved.
+TEST(SaveCard, TempFailingPartWayLeavesNoTempAndTheCardIsSaved) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  ASSERT_TRUE(Save(card, dir.Path()).Saved());
-  std::filesystem::remove(dir / "IMG1.jpg");
-  const int failure = save_test::RunWithFileSizeLimit(1000, [&] {
+  const Bytes snapshot = canvas::TakeSnapshot(card, 0, 0);
+  const Bytes jpeg = CardJpeg(snapshot);
+  constexpr std::uint64_t kLimit = 65536;
+  ASSERT_LT(jpeg.size(), kLimit);
+  ASSERT_GT(snapshot.size(), kLimit);
+  save_test::WriteFile(dir / "temp", Bytes{'o', 'l', 'd'});
+  const int failure = save_test::RunWithFileSizeLimit(kLimit, [&] {
     const auto outcome = Save(card, dir.Path());
-    return static_cast<int>(outcome.failure) + (outcome.path == platform::Path(dir / "temp") ? 0 : 100);
+    return static_cast<int>(outcome.failure) + (outcome.path == platform::Path(dir / "IMG1.jpg") ? 0 : 100);
   });
-  EXPECT_EQ(failure, static_cast<int>(SaveFailure::TempNotWritten));
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"temp"}));
+  EXPECT_EQ(failure, static_cast<int>(SaveFailure::None));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"IMG1.jpg"}));
+  EXPECT_TRUE(save_test::ReadFile(dir / "IMG1.jpg") == jpeg);
 }
 
 // A card file that cannot be written whole leaves no file under its name: a

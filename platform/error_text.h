@@ -1,0 +1,13 @@
+#pragma once
+// The system's own words for why a file operation failed, for a person to
+// read: in the language the system speaks to its user where it has one.
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+// UTF-8 text without the line break the system may end it with; "" for no
+// error.
+std::string ErrorText(const std::error_code& error);
+
+}  // namespace platform
