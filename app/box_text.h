@@ -1,9 +1,10 @@
 #pragma once
-// What the window's single-line edit boxes let in, decided once on GBK text.
-// The front ends hold Unicode: they hand in the GBK form of what is inserted
-// and turn the answer back into a position of their own with Utf16Units
-// (app/gbk_text.h), one code point per GBK character.
+// What the window's single-line edit boxes let in, decided once. The rules
+// are on GBK text; the front ends hold UTF-16 and hand insertions in as
+// such, getting back the part of them that goes in.
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/window_layout.h"
@@ -27,9 +28,32 @@ struct KeptInsertion {
 // dropped text.
 KeptInsertion FitInsertion(std::string_view inserted, std::size_t kept_bytes, std::size_t byte_limit);
 
-// Whether a typed character goes into the box, its byte limit aside: the QQ
-// box takes only "0".."9" and "-" (control characters, below 32, pass).
-// Pasted text is not filtered.
+// Whether a box takes the character at all, however it comes (typed,
+// composed, pasted or dropped): a box of card text only characters that have
+// a GBK form, as the card can show no other; the path box any.
+bool TakesCharacter(const BoxRules& box, char32_t c);
+
+// The characters of `text` (UTF-16) that the box takes, in order: the others
+// are left out and the rest stays.
+std::u16string TakenCharacters(const BoxRules& box, std::u16string_view text);
+
+// What of `inserted` (UTF-16) goes in place of a box's selection while the
+// rest of its text takes `kept_bytes` GBK bytes: the characters the box
+// takes, and of those what FitInsertion keeps. Nothing when something was to
+// be inserted and none of it goes in: the box stays as it was.
+std::optional<std::u16string> FitUtf16Insertion(const BoxRules& box, std::u16string_view inserted,
+                                                std::size_t kept_bytes);
+
+// What a paste puts in place of the selection: the clipboard's text (empty
+// when it holds none, as when it holds a picture) as FitUtf16Insertion keeps
+// it. A paste with no text changes nothing, the selection included.
+std::optional<std::u16string> PastedText(const BoxRules& box, std::u16string_view clipboard_text,
+                                         std::size_t kept_bytes);
+
+// Whether a typed character goes into the box, its byte limit aside: what
+// the box takes at all, and of that the QQ box only "0".."9" and "-"
+// (control characters, below 32, pass). Pasted text is not filtered by
+// digits.
 bool AcceptsTypedCharacter(const BoxRules& box, char32_t c);
 
 }  // namespace app

@@ -35,6 +35,7 @@ struct BoxRules {
   const std::string* initial_text;
   int byte_limit;    // 0: no limit
   bool digits_only;  // typed characters limited to "0".."9" and "-"
+  bool card_text;    // text for the card: only characters that have a GBK form
 };
 
 struct ButtonSpec {
@@ -56,11 +57,11 @@ inline const std::string kEmptyText;
 
 // The edit boxes, in the order of Box.
 inline const std::array<BoxRules, 5> kBoxes{{
-    {Box::Nickname, {331, 8, 96, 24}, &card::kInitialNickname, 12, false},
-    {Box::QqNumber, {331, 36, 96, 24}, &card::kInitialQqNumber, 10, true},
-    {Box::Signature, {331, 63, 157, 24}, &card::kInitialSignature, 0, false},
-    {Box::Impression, {331, 89, 157, 24}, &card::kInitialImpression, 0, false},
-    {Box::AvatarPath, {331, 116, 157, 24}, &kEmptyText, 0, false},
+    {Box::Nickname, {331, 8, 96, 24}, &card::kInitialNickname, 12, false, true},
+    {Box::QqNumber, {331, 36, 96, 24}, &card::kInitialQqNumber, 10, true, true},
+    {Box::Signature, {331, 63, 157, 24}, &card::kInitialSignature, 0, false, true},
+    {Box::Impression, {331, 89, 157, 24}, &card::kInitialImpression, 0, false, true},
+    {Box::AvatarPath, {331, 116, 157, 24}, &kEmptyText, 0, false, false},  // a path, as the system spells it
 }};
 
 inline const ButtonSpec kGenerateButton{Control::Generate, {294, 144, 90, 24}, &kGenerateText};  // 生成

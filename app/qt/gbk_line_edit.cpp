@@ -1,5 +1,7 @@
 #include "app/qt/gbk_line_edit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -35,7 +37,9 @@ int PositionForGbkOffset(const QString& text, std::size_t gbk_bytes) {
 }
 
 QValidator::State SingleLineValidator::validate(QString& input, int& pos) const {
-  if (!HasLineBreak(input) && (limit_ == 0 || ToGbk(input).size() <= limit_)) {
+  const std::size_t limit = static_cast<std::size_t>(std::max(rules_.byte_limit, 0));
+  if (!HasLineBreak(input) && (limit == 0 || ToGbk(input).size() <= limit) &&
+      TakenCharacters(rules_, Units(input)).size() == static_cast<std::size_t>(input.size())) {
     previous_ = input;
     return Acceptable;
   }
@@ -56,17 +60,17 @@ QValidator::State SingleLineValidator::validate(QString& input, int& pos) const 
     previous_ = input;
     return Acceptable;
   }
-  const KeptInsertion kept = FitInsertion(ToGbk(inserted), ToGbk(kept_head).size() + ToGbk(tail).size(), limit_);
-  if (kept.refused) return Invalid;
-  const QString fitting = inserted.left(PositionOfCharacters(inserted, kept.characters));
-  input = kept_head + fitting + tail;
-  pos = static_cast<int>(kept_head.size() + fitting.size());
+  const std::optional<std::u16string> fitting =
+      FitUtf16Insertion(rules_, Units(inserted), ToGbk(kept_head).size() + ToGbk(tail).size());
+  if (!fitting) return Invalid;
+  input = kept_head + QString::fromStdU16String(*fitting) + tail;
+  pos = static_cast<int>(kept_head.size() + static_cast<int>(fitting->size()));
   previous_ = input;
   return Acceptable;
 }
 
 GbkLineEdit::GbkLineEdit(const BoxRules& rules, QWidget* parent) : QLineEdit(parent), rules_(rules) {
-  validator_ = new SingleLineValidator(static_cast<std::size_t>(std::max(rules.byte_limit, 0)), this);
+  validator_ = new SingleLineValidator(rules, this);
   validator_->Reset(text());
   setValidator(validator_);
 }
@@ -103,7 +107,21 @@ QString GbkLineEdit::Filtered(const QString& typed) const {
   return kept;
 }
 
+bool GbkLineEdit::PasteChangesNothing() const {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString pasted = clipboard ? clipboard->text() : QString();
+  QString rest = text();
+  if (hasSelectedText()) rest.remove(selectionStart(), selectedText().size());
+  return !PastedText(rules_, Units(pasted), ToGbk(rest).size());
+}
+
 void GbkLineEdit::keyPressEvent(QKeyEvent* event) {
+  // Qt's own paste puts nothing in place of the selection when the clipboard
+  // holds no text (a picture), which would delete it.
+  if (event->matches(QKeySequence::Paste) && PasteChangesNothing()) {
+    event->accept();
+    return;
+  }
   const QString typed = event->text();
   const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127;
   const int modifiers = ModifierState(*event);

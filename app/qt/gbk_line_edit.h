@@ -1,7 +1,8 @@
 #pragma once
 // A single-line edit box that holds Unicode inside Qt and speaks GBK to the
-// program. What it lets in is decided in app/box_text.h: one line, within a
-// byte limit counted in GBK bytes, and the QQ box's typed-character filter.
+// program. What it lets in is decided in app/box_text.h: in a box of card
+// text only characters that have a GBK form, one line, within a byte limit
+// counted in GBK bytes, and the QQ box's typed-character filter.
 #include <QLineEdit>
 #include <QValidator>
 #include <string>
@@ -15,19 +16,19 @@ namespace app::qt {
 // (rounded down to a whole character).
 int PositionForGbkOffset(const QString& text, std::size_t gbk_bytes);
 
-// Applies FitInsertion to every change the user makes: of an insertion, only
-// the text before its first line break and, of that, the leading whole
-// characters that fit the byte limit go in; one of which nothing goes in
-// changes nothing. Deleting is always allowed.
+// Applies FitUtf16Insertion to every change the user makes: of an insertion,
+// only the characters the box takes, the text before its first line break
+// and, of that, the leading whole characters that fit the byte limit go in;
+// one of which nothing goes in changes nothing. Deleting is always allowed.
 class SingleLineValidator final : public QValidator {
  public:
-  SingleLineValidator(std::size_t byte_limit, QObject* parent) : QValidator(parent), limit_(byte_limit) {}
+  SingleLineValidator(const BoxRules& rules, QObject* parent) : QValidator(parent), rules_(rules) {}
   State validate(QString& input, int& pos) const override;
   // The text the box holds now (set by the program, which the rules do not bind).
   void Reset(const QString& text) const { previous_ = text; }
 
  private:
-  std::size_t limit_;
+  const BoxRules& rules_;
   mutable QString previous_;
 };
 
@@ -51,6 +52,9 @@ class GbkLineEdit final : public QLineEdit {
  private:
   // The typed characters of `typed` the box takes.
   QString Filtered(const QString& typed) const;
+  // Whether a paste now would leave the box as it is (no text on the
+  // clipboard, or none of it goes in).
+  bool PasteChangesNothing() const;
 
   const BoxRules& rules_;
   SingleLineValidator* validator_ = nullptr;

@@ -283,17 +283,18 @@ LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, L
 
 bool MainWindow::AcceptTypedCharacter(Box box, HWND hwnd, wchar_t c) {
   const BoxRules& entry = kBoxes[static_cast<std::size_t>(box)];
-  // Only typed characters are filtered; pasted text is not.
+  // Only typed characters are filtered by digits; pasted text is not. Each
+  // half of a surrogate pair comes alone and is refused alone: none of the
+  // characters past U+FFFF has a GBK form.
   if (!AcceptsTypedCharacter(entry, c)) return false;
   if (entry.byte_limit <= 0) return true;
   DWORD start = 0, end = 0;
   SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return InsertionFits(WindowText(hwnd), start, end, std::wstring_view(&c, 1),
-                       static_cast<std::size_t>(entry.byte_limit));
+  return InsertionFits(entry, WindowText(hwnd), start, end, std::wstring_view(&c, 1));
 }
 
 void MainWindow::Paste(Box box, HWND hwnd) {
-  std::wstring pasted;
+  std::wstring pasted;  // stays empty when the clipboard holds no text
   if (!OpenClipboard(hwnd)) return;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
@@ -304,9 +305,9 @@ void MainWindow::Paste(Box box, HWND hwnd) {
   CloseClipboard();
   DWORD start = 0, end = 0;
   SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const auto limit = static_cast<std::size_t>(std::max(kBoxes[static_cast<std::size_t>(box)].byte_limit, 0));
-  const std::optional<std::wstring> fitting = FittingInsertion(WindowText(hwnd), start, end, pasted, limit);
-  if (!fitting) return;  // none of it goes in: the box stays as it is
+  const std::optional<std::wstring> fitting =
+      PastedInsertion(kBoxes[static_cast<std::size_t>(box)], WindowText(hwnd), start, end, pasted);
+  if (!fitting) return;  // nothing goes in: the box stays as it is
   SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting->c_str()));
 }
 

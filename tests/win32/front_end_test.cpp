@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/win32/byte_limit.h"
 #include "app/win32/canvas_view.h"
 #include "app/win32/win32_toolkit.h"
 #include "app/window_keys.h"
+#include "app/window_layout.h"
 
 namespace {
 
-using app::win32::FittingInsertion;
 using app::win32::FittingUnits;
 using app::win32::InsertionFits;
+using app::win32::PastedInsertion;
 
 // The window's key codes are the system's virtual key codes.
 TEST(HandlerKeyCode, KeypadKeysGiveTheMainKeyboardCodes) {
@@ -64,27 +66,48 @@ TEST(ByteLimit, CountsGbkBytesOfWholeCharacters) {
   for (const Case& c : cases) EXPECT_EQ(FittingUnits(c.text, c.max_bytes), c.units) << c.max_bytes;
 }
 
+const app::BoxRules& RulesOf(app::Box box) { return app::kBoxes[static_cast<std::size_t>(box)]; }
+
 TEST(ByteLimit, InsertionReplacesTheSelection) {
+  const app::BoxRules& nickname = RulesOf(app::Box::Nickname);
   // Six Chinese characters fill the 12 bytes of the nickname box.
   const std::wstring full = L"\x4E00\x4E01\x4E02\x4E03\x4E04\x4E05";
-  EXPECT_FALSE(InsertionFits(full, 6, 6, L"a", 12));
-  EXPECT_TRUE(InsertionFits(full, 5, 6, L"\x4E00", 12));  // over a selected character
-  EXPECT_FALSE(InsertionFits(full, 5, 6, L"ab\x4E00", 12));
-  EXPECT_TRUE(InsertionFits(L"KW-T", 4, 4, L"12345678", 12));
-  EXPECT_FALSE(InsertionFits(L"KW-T", 4, 4, L"123456789", 12));
-  EXPECT_TRUE(InsertionFits(L"KW-T", 0, 4, L"123456789012", 12));  // the selection goes
+  EXPECT_FALSE(InsertionFits(nickname, full, 6, 6, L"a"));
+  EXPECT_TRUE(InsertionFits(nickname, full, 5, 6, L"\x4E00"));  // over a selected character
+  EXPECT_FALSE(InsertionFits(nickname, full, 5, 6, L"ab\x4E00"));
+  EXPECT_TRUE(InsertionFits(nickname, L"KW-T", 4, 4, L"12345678"));
+  EXPECT_FALSE(InsertionFits(nickname, L"KW-T", 4, 4, L"123456789"));
+  EXPECT_TRUE(InsertionFits(nickname, L"KW-T", 0, 4, L"123456789012"));  // the selection goes
+  EXPECT_FALSE(InsertionFits(nickname, L"KW-T", 4, 4, L"\x00EB"));       // ë has no GBK form
+  EXPECT_TRUE(InsertionFits(RulesOf(app::Box::AvatarPath), L"C:\\", 3, 3, L"\x00EB"));
 }
 
-TEST(ByteLimit, APasteKeepsItsFirstLineAndWhatFits) {
-  EXPECT_EQ(FittingInsertion(L"", 0, 0, L"abc\r\ndef", 0), std::wstring(L"abc"));
-  EXPECT_EQ(FittingInsertion(L"x", 1, 1, L"abc\ndef", 0), std::wstring(L"abc"));
-  EXPECT_EQ(FittingInsertion(L"KW-T", 4, 4, L"\x79BE\x6728\x5C0F\x7AD9\x4F60\x597D", 12),
-            std::wstring(L"\x79BE\x6728\x5C0F\x7AD9"));
-  EXPECT_EQ(FittingInsertion(L"abcdefghij", 10, 10, L"\x20AC\x4E2D", 12), std::wstring(L"\x20AC"));
-  // None of it goes in: the box, its selection included, stays as it is.
-  EXPECT_EQ(FittingInsertion(L"abcdefghijkl", 11, 12, L"\x4E2D", 12), std::nullopt);
-  EXPECT_EQ(FittingInsertion(L"abc", 0, 3, L"\r\nabc", 0), std::nullopt);
-  EXPECT_EQ(FittingInsertion(L"abc", 0, 3, L"", 0), std::wstring());  // an empty paste deletes the selection
+TEST(ByteLimit, APasteKeepsWhatTheBoxTakes) {
+  const app::BoxRules& nickname = RulesOf(app::Box::Nickname);
+  const app::BoxRules& signature = RulesOf(app::Box::Signature);
+  struct Case {
+    const app::BoxRules& box;
+    const wchar_t* current;
+    std::size_t start, end;
+    const wchar_t* pasted;
+    std::optional<std::wstring> expected;
+  };
+  const Case cases[] = {
+      {signature, L"", 0, 0, L"abc\r\ndef", L"abc"},
+      {signature, L"x", 1, 1, L"abc\ndef", L"abc"},
+      {nickname, L"KW-T", 4, 4, L"\x79BE\x6728\x5C0F\x7AD9\x4F60\x597D", L"\x79BE\x6728\x5C0F\x7AD9"},
+      {nickname, L"abcdefghij", 10, 10, L"\x20AC\x4E2D", L"\x20AC"},
+      // Characters without a GBK form are left out, the rest stays.
+      {nickname, L"KW-T", 0, 4, L"Zo\x00EB \xD83D\xDE00!", L"Zo !"},
+      // None of it goes in: the box, its selection included, stays as it is.
+      {nickname, L"abcdefghijkl", 11, 12, L"\x4E2D", std::nullopt},
+      {signature, L"abc", 0, 3, L"\r\nabc", std::nullopt},
+      {nickname, L"abc", 0, 3, L"\x00EB\xD83D\xDE00", std::nullopt},
+      // No text on the clipboard (a picture): the selection stays.
+      {signature, L"abc", 0, 3, L"", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PastedInsertion(c.box, c.current, c.start, c.end, c.pasted), c.expected) << c.current << " " << c.pasted;
 }
 
 TEST(CanvasView, DibRowsAreBgrAndPaddedToFourBytes) {
