@@ -37,6 +37,10 @@ QLineEdit, QAbstractSpinBox {
   background: #FFFFFF;
   border: 1px solid #C6C5D7;
   padding: 1px;
+  selection-color: #000000;
+  selection-background-color: #FFFFFF;
+}
+QLineEdit:focus, QAbstractSpinBox:focus {
   selection-color: #FFFFFF;
   selection-background-color: #3169C6;
 }

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -388,6 +391,102 @@ class QtWindowTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("mn"));  // over the selection, "m" fits
     Key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(B(Box::Nickname)->text(), QStringLiteral("abcdefghijkm"));
+  }
+
+  // The boxes of card text take only characters that have a GBK form, however
+  // they come; the rest of a paste stays. The path box takes any.
+  void onlyCharactersWithAGbkFormGoIn() {
+    Make();
+    StartAndSettle();
+    const QString emoji = QStringLiteral("\U0001F600");
+    for (const Box box : {Box::Nickname, Box::QqNumber, Box::Signature, Box::Impression}) {
+      Focus(box);
+      B(box)->setText(QStringLiteral("12"));
+      B(box)->end(false);
+      Type(QStringLiteral("ë"));
+      QTest::sendKeyEvent(QTest::Click, Handle(), Qt::Key_unknown, emoji, Qt::NoModifier);
+      QInputMethodEvent composed;
+      composed.setCommitString(QStringLiteral("ë"));
+      QApplication::sendEvent(B(box), &composed);
+      QCOMPARE(B(box)->text(), QStringLiteral("12"));
+      QGuiApplication::clipboard()->setText(QStringLiteral("3ë4") + emoji + QStringLiteral("5"));
+      Key(Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(B(box)->text(), QStringLiteral("12345"));
+      B(box)->selectAll();
+      QGuiApplication::clipboard()->setText(QStringLiteral("ë") + emoji);  // none of it goes in
+      Key(Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(B(box)->selectedText(), QStringLiteral("12345"));
+    }
+    Focus(Box::Nickname);
+    B(Box::Nickname)->clear();
+    Type(QStringLiteral("café"));  // é is a pinyin letter of GBK
+    QCOMPARE(B(Box::Nickname)->GbkText(), std::string("caf\xA8\xA6"));
+
+    Focus(Box::AvatarPath);
+    B(Box::AvatarPath)->setText(QStringLiteral("/zo"));
+    B(Box::AvatarPath)->end(false);
+    Type(QStringLiteral("ë"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("/") + emoji + QStringLiteral(".jpg"));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(B(Box::AvatarPath)->text(), QStringLiteral("/zoë/") + emoji + QStringLiteral(".jpg"));
+  }
+
+  // With no text on the clipboard (the card copied as a picture) a paste,
+  // by either key, leaves the box and its selection as they are.
+  void aPasteWithNoTextChangesNothing() {
+    Make();
+    StartAndSettle();
+    auto* picture = new QMimeData;
+    picture->setImageData(Card());
+    QGuiApplication::clipboard()->setMimeData(picture);
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    for (const Box box : {Box::Nickname, Box::QqNumber, Box::Signature, Box::Impression, Box::AvatarPath}) {
+      Focus(box);
+      B(box)->setText(QStringLiteral("123"));
+      B(box)->setSelection(1, 2);
+      Key(Qt::Key_V, Qt::ControlModifier);
+      Key(Qt::Key_Insert, Qt::ShiftModifier);
+      QCOMPARE(B(box)->text(), QStringLiteral("123"));
+      QCOMPARE(B(box)->selectedText(), QStringLiteral("23"));
+      // The box's own menu offers no paste then.
+      std::unique_ptr<QMenu> menu(B(box)->createStandardContextMenu());
+      for (QAction* action : menu->actions())
+        if (action->objectName() == QStringLiteral("edit-paste")) QVERIFY(!action->isEnabled());
+    }
+  }
+
+  // The selection is shown only while its box has the focus: not in a window
+  // that is not active, and again once it is.
+  void theSelectionShowsOnlyWhileTheBoxHasTheFocus() {
+    Make();
+    StartAndSettle();
+    const QColor highlight(0x31, 0x69, 0xC6);
+    const auto highlighted = [&](Box box) {
+      const QImage shot = B(box)->grab().toImage();
+      int n = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (QColor(shot.pixel(x, y)) == highlight) ++n;
+      return n;
+    };
+    Key(Qt::Key_Return);  // FocusAndSelect(编辑框_QQ)
+    QCOMPARE(B(Box::QqNumber)->selectedText(), QStringLiteral("581264079"));
+    QVERIFY(highlighted(Box::QqNumber) > 0);
+
+    QWidget other;
+    other.resize(100, 50);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!W().isActiveWindow());
+    QCOMPARE(highlighted(Box::QqNumber), 0);
+    QCOMPARE(B(Box::QqNumber)->selectedText(), QStringLiteral("581264079"));  // kept, only not shown
+
+    other.hide();
+    W().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&W()));
+    QCOMPARE(QApplication::focusWidget(), B(Box::QqNumber));
+    QTRY_VERIFY(highlighted(Box::QqNumber) > 0);
   }
 
   void euroSignIsOneByteAtTheLimit() {
