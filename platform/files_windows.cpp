@@ -125,7 +125,9 @@ UniqueHandle OpenRegular(const Path& path, std::error_code* error) {
     return UniqueHandle();
   }
   // Folders cannot be opened this way; devices and pipes are refused below.
-  UniqueHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  // Other writers are denied while the file is read: a large photo is
+  // decoded as it is read, and must not change under the decoder.
+  UniqueHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (!file.Valid()) {
     FailWithLastError(error);
     return file;

@@ -43,9 +43,8 @@ std::optional<std::wstring> FittingInsertion(const BoxRules& box, std::wstring_v
   return Wide(FitUtf16Insertion(box, Utf16(inserted), kept));
 }
 
-std::optional<std::wstring> PastedInsertion(const BoxRules& box, std::wstring_view current,
-                                            std::size_t selection_start, std::size_t selection_end,
-                                            std::wstring_view clipboard_text) {
+std::optional<std::wstring> PastedInsertion(const BoxRules& box, std::wstring_view current, std::size_t selection_start,
+                                            std::size_t selection_end, std::wstring_view clipboard_text) {
   const std::size_t kept = KeptBytes(current, selection_start, selection_end);
   return Wide(PastedText(box, Utf16(clipboard_text), kept));
 }

@@ -25,9 +25,8 @@ std::optional<std::wstring> FittingInsertion(const BoxRules& box, std::wstring_v
 
 // What a paste of `clipboard_text` (empty: the clipboard holds no text) puts
 // there (PastedText); nothing when the paste is to change nothing.
-std::optional<std::wstring> PastedInsertion(const BoxRules& box, std::wstring_view current,
-                                            std::size_t selection_start, std::size_t selection_end,
-                                            std::wstring_view clipboard_text);
+std::optional<std::wstring> PastedInsertion(const BoxRules& box, std::wstring_view current, std::size_t selection_start,
+                                            std::size_t selection_end, std::wstring_view clipboard_text);
 
 // Whether all of `inserted` may replace the selection.
 bool InsertionFits(const BoxRules& box, std::wstring_view current, std::size_t selection_start,

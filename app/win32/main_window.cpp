@@ -81,10 +81,14 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
                           kSaveButton.rect, kSaveId));
   for (const BoxRules& entry : kBoxes) {
     const auto index = static_cast<std::size_t>(entry.box);
-    HWND box = with_font(Child(hwnd_, L"EDIT", Wide(*entry.initial_text),
-                               WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, entry.rect));
+    // No WS_BORDER: the box's one-pixel frame is its non-client area, drawn
+    // here (HandleBox), as some EDIT controls draw a border of their own
+    // inside the client area, where no frame colour reaches it.
+    HWND box =
+        with_font(Child(hwnd_, L"EDIT", Wide(*entry.initial_text), WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, entry.rect));
     SendMessageW(box, EM_SETSEL, 0, 0);  // caret at the start, nothing selected
     SetWindowSubclass(box, &MainWindow::BoxProc, index, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     boxes_[index] = box;
     controls_[static_cast<std::size_t>(ControlOf(entry.box))] = box;
   }
@@ -270,12 +274,14 @@ LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, L
       if (wparam >= 32 && !AcceptTypedCharacter(box, hwnd, static_cast<wchar_t>(wparam))) return 0;
       break;
     case WM_PASTE: Paste(box, hwnd); return 0;
-    case WM_NCPAINT:
-      if (themed_frames_) {
-        PaintFrame(hwnd);
-        return 0;
-      }
-      break;
+    case WM_NCCALCSIZE: {
+      // The frame takes one pixel on every side.
+      const LRESULT result = DefSubclassProc(hwnd, message, wparam, lparam);
+      RECT* client = wparam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : reinterpret_cast<RECT*>(lparam);
+      InflateRect(client, -1, -1);
+      return result;
+    }
+    case WM_NCPAINT: PaintFrame(hwnd); return 0;
     default: break;
   }
   return DefSubclassProc(hwnd, message, wparam, lparam);
@@ -316,7 +322,8 @@ void MainWindow::PaintFrame(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   OffsetRect(&r, -r.left, -r.top);
-  FrameRect(dc, &r, frame_brush_);
+  // Plain black until the theme is on, as a plain bordered box has it.
+  FrameRect(dc, &r, themed_frames_ ? frame_brush_ : GetSysColorBrush(COLOR_WINDOWFRAME));
   ReleaseDC(hwnd, dc);
 }
 

@@ -60,29 +60,24 @@ TEST(BoxText, FitInsertion) {
 TEST(BoxText, TypedCharacters) {
   struct Case {
     char32_t c;
-    bool qq;        // the QQ box takes it
-    bool card_text; // the nickname, signature and impression boxes take it
-    bool path;      // the avatar path box takes it
+    bool qq;         // the QQ box takes it
+    bool card_text;  // the nickname, signature and impression boxes take it
+    bool path;       // the avatar path box takes it
   };
   const Case cases[] = {
-      {U'0', true, true, true},
-      {U'9', true, true, true},
-      {U'-', true, true, true},
-      {U'a', false, true, true},
-      {U'.', false, true, true},
-      {U' ', false, true, true},
-      {U'+', false, true, true},
-      {U'\x4E2D', false, true, true},  // 中
-      {U'\x20AC', false, true, true},  // €, 0x80 in GBK
-      {U'\x00B7', false, true, true},  // ·, A1A4 in GBK
-      {U'\x00E9', false, true, true},  // é, a pinyin letter of GBK
-      {U'\x00EB', false, false, true}, // ë: none in GBK
-      {U'\x0107', false, false, true}, // ć
-      {U'\xAC00', false, false, true}, // 가
-      {U'\x1F600', false, false, true},  // 😀
-      {U'\xD83D', false, false, true},   // half of a surrogate pair, as a WM_CHAR brings it
-      {U'\xFFFD', false, false, true},   // the replacement character: "?" on the card
-      {U'\b', true, true, true},  // control characters pass
+      {U'0', true, true, true},         {U'9', true, true, true},       {U'-', true, true, true},
+      {U'a', false, true, true},        {U'.', false, true, true},      {U' ', false, true, true},
+      {U'+', false, true, true},        {U'\x4E2D', false, true, true},  // 中
+      {U'\x20AC', false, true, true},                                    // €, 0x80 in GBK
+      {U'\x00B7', false, true, true},                                    // ·, A1A4 in GBK
+      {U'\x00E9', false, true, true},                                    // é, a pinyin letter of GBK
+      {U'\x00EB', false, false, true},                                   // ë: none in GBK
+      {U'\x0107', false, false, true},                                   // ć
+      {U'\xAC00', false, false, true},                                   // 가
+      {U'\x1F600', false, false, true},                                  // 😀
+      {U'\xD83D', false, false, true},  // half of a surrogate pair, as a WM_CHAR brings it
+      {U'\xFFFD', false, false, true},  // the replacement character: "?" on the card
+      {U'\b', true, true, true},        // control characters pass
   };
   for (const Case& c : cases) {
     const auto code = static_cast<unsigned>(c.c);
@@ -110,7 +105,7 @@ TEST(BoxText, FitUtf16Insertion) {
       {Box::Nickname, u"\u00EB", 0, std::nullopt},
       {Box::Nickname, u"\U0001F600\U0001F600", 0, std::nullopt},
       {Box::Nickname, u"\xD83D", 0, std::nullopt},  // a lone surrogate
-      {Box::Nickname, u"", 4, u""},                  // nothing to insert is no refusal
+      {Box::Nickname, u"", 4, u""},                 // nothing to insert is no refusal
       // Left-out characters take no room: 禾木小站 fits the 8 bytes left.
       {Box::Nickname, u"\u79BE\u00EB\u6728\u5C0F\u7AD9\u4F60", 4, u"\u79BE\u6728\u5C0F\u7AD9"},
       {Box::Signature, u"na\u00EFve \u20AC5\r\nnext", 0, u"nave \u20AC5"},

@@ -126,7 +126,8 @@ TEST(ErrorText, TheSystemsWordsInUtf8) {
   std::string gbk_words;
   if (std::setlocale(LC_ALL, "zh_CN.GBK")) gbk_words = platform::ErrorText(missing);
   std::setlocale(LC_ALL, "C");
-  if (utf8_words.empty() || gbk_words.empty()) GTEST_SKIP() << "the zh_CN.UTF-8 and zh_CN.GBK locales are not installed";
+  if (utf8_words.empty() || gbk_words.empty())
+    GTEST_SKIP() << "the zh_CN.UTF-8 and zh_CN.GBK locales are not installed";
   EXPECT_NE(utf8_words, "No such file or directory");
   EXPECT_EQ(gbk_words, utf8_words);
 }

@@ -210,8 +210,8 @@ TEST(SaveCard, TempThatCannotBeWrittenDoesNotStopTheCard) {
 
 TEST(SaveCard, MissingRunDirectoryStopsTheSave) {
   ScratchFolder dir;
-  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::CardFileNotReserved,
-                dir / "gone/IMG1.jpg", ENOENT);
+  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::CardFileNotReserved, dir / "gone/IMG1.jpg",
+                ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
 }
 

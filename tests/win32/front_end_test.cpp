@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/win32/byte_limit.h"
 #include "app/win32/canvas_view.h"
+#include "app/win32/card_transfer.h"
+#include "app/win32/main_window.h"
 #include "app/win32/win32_toolkit.h"
 #include "app/window_keys.h"
 #include "app/window_layout.h"
+#include "canvas/card_canvas.h"
+#include "card/card_background.h"
 
 namespace {
 
@@ -108,6 +114,102 @@ TEST(ByteLimit, APasteKeepsWhatTheBoxTakes) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(PastedInsertion(c.box, c.current, c.start, c.end, c.pasted), c.expected) << c.current << " " << c.pasted;
+}
+
+void PutTextOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+}
+
+std::wstring BoxText(HWND box) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::pair<DWORD, DWORD> Selection(HWND box) {
+  DWORD start = 0, end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+// The window with the system's own controls, as the program makes it.
+class Win32Window : public ::testing::Test {
+ protected:
+  canvas::CardCanvas canvas_{card::CardBackgroundBytes(), 96};
+  app::win32::MainWindow window_{canvas_};
+  HWND Box(app::Box box) const { return window_.BoxHandle(box); }
+};
+
+// Typed or pasted, the boxes of card text take only characters that have a
+// GBK form, and keep the rest of a paste; the path box takes any.
+TEST_F(Win32Window, OnlyCharactersWithAGbkFormGoIn) {
+  for (const app::Box box : {app::Box::Nickname, app::Box::QqNumber, app::Box::Signature, app::Box::Impression}) {
+    const HWND hwnd = Box(box);
+    SetWindowTextW(hwnd, L"12");
+    SendMessageW(hwnd, EM_SETSEL, 2, 2);
+    for (const wchar_t c : {L'\x00EB', L'\xD83D', L'\xDE00'}) SendMessageW(hwnd, WM_CHAR, c, 1);  // ë, 😀
+    EXPECT_EQ(BoxText(hwnd), L"12") << static_cast<int>(box);
+    PutTextOnClipboard(
+        L"3\x00EB"
+        L"4\xD83D\xDE00"
+        L"5");
+    SendMessageW(hwnd, WM_PASTE, 0, 0);
+    EXPECT_EQ(BoxText(hwnd), L"12345") << static_cast<int>(box);
+  }
+  const HWND path = Box(app::Box::AvatarPath);
+  SetWindowTextW(path, L"C:\\zo");
+  SendMessageW(path, EM_SETSEL, 5, 5);
+  SendMessageW(path, WM_CHAR, L'\x00EB', 1);
+  EXPECT_EQ(BoxText(path), L"C:\\zo\x00EB");
+}
+
+// The card copied as a picture leaves no text on the clipboard: a paste then
+// changes nothing, the selection included.
+TEST_F(Win32Window, APasteWithNoTextChangesNothing) {
+  app::ClipboardPicture picture;
+  picture.bmp_file = {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 40, 0, 0, 0, 7, 7, 7};
+  picture.png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 42};
+  ASSERT_TRUE(app::win32::PutPictureOnClipboard(nullptr, picture));
+  ASSERT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  for (const app::BoxRules& entry : app::kBoxes) {
+    const HWND hwnd = Box(entry.box);
+    SetWindowTextW(hwnd, L"123");
+    SendMessageW(hwnd, EM_SETSEL, 1, 3);
+    SendMessageW(hwnd, WM_PASTE, 0, 0);
+    EXPECT_EQ(BoxText(hwnd), L"123") << static_cast<int>(entry.box);
+    EXPECT_EQ(Selection(hwnd), std::make_pair(DWORD{1}, DWORD{3})) << static_cast<int>(entry.box);
+  }
+}
+
+// Each box has a one-pixel frame around its client area: plain black, then
+// the theme's colour once the theme is on.
+TEST_F(Win32Window, BoxFramesInTheThemeColour) {
+  window_.Show();
+  for (const bool themed : {false, true}) {
+    window_.SetThemedFrames(themed);
+    const COLORREF frame = themed ? RGB(0xC6, 0xC5, 0xD7) : GetSysColor(COLOR_WINDOWFRAME);
+    for (const app::BoxRules& entry : app::kBoxes) {
+      const HWND hwnd = Box(entry.box);
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      EXPECT_EQ(client.right, entry.rect.width - 2);
+      EXPECT_EQ(client.bottom, entry.rect.height - 2);
+      HDC dc = GetWindowDC(hwnd);
+      const int w = entry.rect.width, h = entry.rect.height;
+      const POINT on_frame[] = {{0, 0}, {w / 2, 0}, {0, h / 2}, {w - 1, h / 2}, {w / 2, h - 1}, {w - 1, h - 1}};
+      for (const POINT p : on_frame)
+        EXPECT_EQ(GetPixel(dc, p.x, p.y), frame) << static_cast<int>(entry.box) << " " << p.x << "," << p.y;
+      EXPECT_EQ(GetPixel(dc, 1, h / 2), RGB(255, 255, 255)) << static_cast<int>(entry.box);
+      ReleaseDC(hwnd, dc);
+    }
+  }
 }
 
 TEST(CanvasView, DibRowsAreBgrAndPaddedToFourBytes) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/run_directory.h"
@@ -10,6 +11,7 @@
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
+#include "platform/error_text.h"
 #include "platform/executable_path.h"
 #include "platform/files.h"
 #include "save/convert_to_jpeg.h"
@@ -194,6 +196,49 @@ TEST_F(WindowsFiles, ReplaceRefusesTheReadOnlyTargetAndSameFileSeesOneFile) {
   EXPECT_FALSE(platform::SameFile(Path(L"read-only.jpg"), Path(L"other.jpg")));
 }
 
+// A file is read while no other program may write it: a writer cannot come
+// in while it is open, and a file open for writing elsewhere is not read.
+// Other readers are welcome either way.
+TEST_F(WindowsFiles, AFileIsReadWhileOtherWritersAreDenied) {
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"avatar.jpg"), platform::Bytes{1, 2, 3}));
+  const std::wstring path = Path(L"avatar.jpg").native();
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  {
+    const std::unique_ptr<platform::FileReader> reader = platform::FileReader::Open(Path(L"avatar.jpg"));
+    ASSERT_TRUE(reader);
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    HANDLE other_reader = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(other_reader, INVALID_HANDLE_VALUE);
+    if (other_reader != INVALID_HANDLE_VALUE) CloseHandle(other_reader);
+  }
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  std::error_code error;
+  EXPECT_FALSE(platform::ReadRegularFile(Path(L"avatar.jpg"), 100, &error).has_value());
+  EXPECT_EQ(error.value(), ERROR_SHARING_VIOLATION);
+  CloseHandle(writer);
+  EXPECT_EQ(platform::ReadRegularFile(Path(L"avatar.jpg"), 100), platform::Bytes({1, 2, 3}));
+}
+
+// The system's reason comes as UTF-8 in the user's language (Chinese under
+// a Chinese system, where the narrow forms would give code page 936), with
+// no line break after it.
+TEST(WindowsErrorText, TheSystemsWordsInUtf8) {
+  for (const DWORD code : {DWORD{ERROR_FILE_NOT_FOUND}, DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_DISK_FULL}}) {
+    const std::string text = platform::ErrorText(std::error_code(static_cast<int>(code), std::system_category()));
+    ASSERT_FALSE(text.empty()) << code;
+    EXPECT_GT(
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0), 0)
+        << code << ": not UTF-8";
+    EXPECT_NE(text.back(), '\n') << code;
+    EXPECT_NE(text.back(), '\r') << code;
+  }
+  EXPECT_EQ(platform::ErrorText({}), "");
+}
+
 TEST(WindowsRunDirectory, IsTheFolderOfThisProgram) {
   const std::wstring exe = platform::ExecutablePath().native();
   ASSERT_GT(exe.size(), 4u);
@@ -258,6 +303,19 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
   ASSERT_TRUE(jpeg.has_value());
   EXPECT_FALSE(jpeg == platform::ReadRegularFile(platform::Path(folder.native() + L"\\IMG1.jpg"), 1 << 20))
       << "the avatar was drawn";
+}
+
+// A temp that cannot be written (read-only, where the system enforces it)
+// stops no save, however many follow.
+TEST_F(WindowsSaving, AReadOnlyTempStopsNoSave) {
+  ASSERT_TRUE(platform::WriteWholeFile(Path(L"temp"), platform::Bytes{1}));
+  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  for (const wchar_t* card_file : {L"IMG1.jpg", L"IMG2.jpg", L"IMG3.jpg"}) {
+    ASSERT_TRUE(SetFileAttributesW(Path(L"temp").c_str(), FILE_ATTRIBUTE_READONLY));
+    const save::SaveOutcome outcome = save::SaveCard(canvas, folder_, folder_);
+    EXPECT_TRUE(outcome.Saved()) << outcome.error.message();
+    EXPECT_EQ(outcome.path, Path(card_file));
+  }
 }
 
 }  // namespace
