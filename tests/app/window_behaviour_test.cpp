@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -479,7 +478,7 @@ TEST_F(WindowBehaviourTest, SaveWritesTheNextCardFileAndSaysSo) {
 // The window words each outcome of a save: its caption, its text with the
 // system's reason where a file operation failed, and the path the save wrote
 // or failed on, shown after an empty line. (The tests run in the C locale,
-// where the system's words are English.)
+// where the C library's words are English.)
 TEST(SaveMessage, WordsEveryOutcome) {
   using save::SaveFailure;
   const std::string saved = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";   // 保存成功
@@ -495,21 +494,21 @@ TEST(SaveMessage, WordsEveryOutcome) {
   struct Case {
     SaveFailure failure;
     const char* path;
-    int error;  // 0: none
+    std::error_code error;
     const std::string& caption;
     std::string text;
   };
   const Case cases[] = {
-      {SaveFailure::None, "/d/IMG1.jpg", 0, saved, congratulations},
-      {SaveFailure::SnapshotEmpty, "/d/temp", 0, failed, snapshot_empty},
-      {SaveFailure::CardFileNotReserved, "/d/IMG1.jpg", EACCES, failed, card_not_written + "Permission denied"},
-      {SaveFailure::CardNotEncoded, "/d/IMG2.jpg", 0, failed, card_not_written},
-      {SaveFailure::CardFileNotWritten, "/\xC3\x81rea/IMG3.jpg", ENOSPC, failed,
-       card_not_written + "No space left on device"},
+      {SaveFailure::None, "/d/IMG1.jpg", {}, saved, congratulations},
+      {SaveFailure::SnapshotEmpty, "/d/temp", {}, failed, snapshot_empty},
+      {SaveFailure::CardFileNotReserved, "/d/IMG1.jpg", std::make_error_code(std::errc::permission_denied), failed,
+       card_not_written + "Permission denied"},
+      {SaveFailure::CardNotEncoded, "/d/IMG2.jpg", {}, failed, card_not_written},
+      {SaveFailure::CardFileNotWritten, "/\xC3\x81rea/IMG3.jpg", std::make_error_code(std::errc::no_space_on_device),
+       failed, card_not_written + "No space left on device"},
   };
   for (const Case& c : cases) {
-    const std::error_code error = c.error ? std::error_code(c.error, std::system_category()) : std::error_code();
-    const SaveMessage message = SaveMessageFor(save::SaveOutcome{c.failure, c.path, error});
+    const SaveMessage message = SaveMessageFor(save::SaveOutcome{c.failure, c.path, c.error});
     EXPECT_EQ(message.caption, c.caption) << c.path;
     EXPECT_EQ(message.text, c.text) << c.path;
     EXPECT_EQ(message.path, platform::Path(c.path));
