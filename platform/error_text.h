@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// UTF-8 text without the line break the system may end it with; "" for no
-// error.
+// UTF-8 text without the full stop and line break the system may end it
+// with, so that it can close a line of the program's own; "" for no error.
 std::string ErrorText(const std::error_code& error);
 
 }  // namespace platform

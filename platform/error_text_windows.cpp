@@ -23,7 +23,9 @@ std::string SystemMessage(DWORD code) {
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   if (units == 0 || !text) return {};
   DWORD kept = units;
-  while (kept > 0 && (text[kept - 1] == L'\r' || text[kept - 1] == L'\n' || text[kept - 1] == L' ')) --kept;
+  while (kept > 0 && (text[kept - 1] == L'\r' || text[kept - 1] == L'\n' || text[kept - 1] == L' ' ||
+                      text[kept - 1] == L'.' || text[kept - 1] == L'\x3002'))
+    --kept;
   std::string out = Utf8FromWide(text, static_cast<int>(kept));
   LocalFree(text);
   return out;

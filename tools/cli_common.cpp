@@ -7,6 +7,7 @@
 
 #include "app/run_directory.h"
 #include "app/sample_folder.h"
+#include "platform/error_text.h"
 #include "platform/files.h"
 
 #ifdef _WIN32
@@ -61,32 +62,8 @@ std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\
 
 std::string SystemReason(const std::error_code& error) {
   if (!error) return "reason unknown";
-#ifdef _WIN32
-  // The system's own words, in the system's language: taken as UTF-16, as
-  // the narrow form would give them in the ANSI code page.
-  if (error.category() == std::system_category()) {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text ? text : L"", length);
-    if (text) LocalFree(text);
-    // Without the line break and full stop the system ends its message with.
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' ||
-                             wide.back() == L'.' || wide.back() == L'\x3002'))
-      wide.pop_back();
-    if (!wide.empty()) {
-      const int n =
-          WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-      std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-      if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-      return utf8;
-    }
-    return "system error " + std::to_string(error.value());
-  }
-#endif
-  return error.message();
+  std::string text = platform::ErrorText(error);
+  return text.empty() ? "system error " + std::to_string(error.value()) : text;
 }
 
 platform::Path ToPath(std::string_view utf8_path) { return platform::PathFromUtf8(utf8_path); }
