@@ -1,11 +1,13 @@
 // showcard-server through real sockets: a real process on a loopback port.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -309,9 +311,15 @@ TEST(ServerLimits, ConnectionsOverTheCapAreClosed) {
 // A client that sends its request a byte at a time is dropped once the
 // header timeout has passed, and many of them hold up no one else.
 TEST(ServerLimits, SlowClientsAreDroppedAndDelayNoOne) {
+  // A thousand connections need more descriptors than the usual soft limit.
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &limit);
+  const int count = limit.rlim_cur >= 1100 ? 1000 : static_cast<int>(limit.rlim_cur) - 100;
   ServerProcess server({"--header-timeout", "1"});
   std::vector<std::unique_ptr<Client>> slow;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < count; ++i) {
     slow.push_back(std::make_unique<Client>(server.port()));
     slow.back()->SendRaw("G");
   }
