@@ -131,37 +131,38 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
   if (auto refusal = card::CheckCardRequest(card_request, "", card)) return ErrorResponse(400, *refusal);
 
   std::optional<std::span<const std::uint8_t>> avatar;
-  Digest digest;
-  digest.Add(setup.version);
-  digest.Add(route.path);
-  for (const card::CardTextRow& row : card::CardTextRows()) digest.Add(card.inputs.*row.gbk);
-  for (const std::string_view option : options) digest.Add(option);
   if (avatar_name) {
     const Sample* sample = setup.samples ? setup.samples->Find(*avatar_name) : nullptr;
     if (!sample) return ErrorResponse(404, "avatar: no sample named " + Quoted(*avatar_name) + " (see /samples)");
     avatar = std::span<const std::uint8_t>(sample->bytes);
-    digest.Add("sample");
-    digest.Add(*avatar);
   } else if (upload) {
     avatar =
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size());
-    digest.Add("upload");
-    digest.Add(*avatar);
   }
 
   // Without ticks the counter is read as the window reads it, and the answer
-  // names the address that gives this very card again.
+  // names the address that gives this very card again. With them a GET's
+  // card never changes: its ETag covers everything it is made from.
   const bool fixed = card.ticks.has_value();
   const std::uint32_t ticks = fixed ? *card.ticks : platform::SystemTicks().NowMilliseconds();
-  digest.Add(std::to_string(ticks));
-  const std::string etag = "\"" + digest.Hex() + "\"";
   const bool cacheable = fixed && !upload;
-  if (cacheable && Matches(request.HeaderValue("If-None-Match"), etag)) {
-    Response response;
-    response.status = 304;
-    response.Set("ETag", etag);
-    response.Set("Cache-Control", std::string(kImmutable));
-    return response;
+  std::string etag;
+  if (cacheable) {
+    Digest digest;
+    digest.Add(setup.version);
+    digest.Add(route.path);
+    for (const card::CardTextRow& row : card::CardTextRows()) digest.Add(card.inputs.*row.gbk);
+    for (const std::string_view option : options) digest.Add(option);
+    digest.Add(avatar ? *avatar : std::span<const std::uint8_t>());
+    digest.Add(avatar ? "sample" : "none");
+    etag = "\"" + digest.Hex() + "\"";
+    if (Matches(request.HeaderValue("If-None-Match"), etag)) {
+      Response response;
+      response.status = 304;
+      response.Set("ETag", etag);
+      response.Set("Cache-Control", std::string(kImmutable));
+      return response;
+    }
   }
 
   if (!renderer) return ErrorResponse(500, "no renderer on this thread");
