@@ -22,7 +22,18 @@ HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 # Shapes are drawn this many times larger and box-filtered down, which gives
 # clean anti-aliased edges without any resampling ringing.
-SS = 4
+SUPERSAMPLE = 4
+# The card background is also drawn for screens of 2 and 3 device pixels per
+# pixel: the same shapes at that many times the size. Everything else is
+# drawn at 1.
+SCALE = 1
+SS = SUPERSAMPLE * SCALE
+
+
+def set_scale(scale):
+    global SCALE, SS
+    SCALE = scale
+    SS = SUPERSAMPLE * scale
 
 # Card geometry (pixels of the final 275 x 161 background).
 CARD_W, CARD_H = 275, 161
@@ -122,7 +133,8 @@ class Sketch:
         self.poly(pts, fill)
 
     def result(self):
-        return self.img.resize((self.w, self.h), Image.Resampling.BOX)
+        return self.img.resize((self.w * SCALE, self.h * SCALE),
+                               Image.Resampling.BOX)
 
 
 def mix(a, b, t):
@@ -386,13 +398,15 @@ def card_background():
     img = rgb(s.result())
 
     # The frame is placed on the final pixel grid so its outline stays one
-    # crisp pixel wide.
+    # crisp pixel (SCALE device pixels) wide.
+    k = SCALE
     fx0, fy0, fx1, fy1 = FRAME
     fig = rgb(frame_figure())
-    assert fig.size == (fx1 - fx0 - 1, fy1 - fy0 - 1)
-    img.paste(fig, (fx0 + 1, fy0 + 1))
+    assert fig.size == ((fx1 - fx0 - 1) * k, (fy1 - fy0 - 1) * k)
+    img.paste(fig, ((fx0 + 1) * k, (fy0 + 1) * k))
     d = ImageDraw.Draw(img)
-    d.rectangle(FRAME, outline=FRAME_BLUE, width=1)
+    d.rectangle((fx0 * k, fy0 * k, (fx1 + 1) * k - 1, (fy1 + 1) * k - 1),
+                outline=FRAME_BLUE, width=k)
     return img
 
 
@@ -668,6 +682,12 @@ def main():
     # their colour instead of being smeared over neighbouring pixels.
     save_jpeg(bg, os.path.join(HERE, "card_background.jpg"), subsampling=0,
               quality=94)
+    for scale in (2, 3):
+        set_scale(scale)
+        save_jpeg(card_background(),
+                  os.path.join(HERE, f"card_background@{scale}x.jpg"),
+                  subsampling=0, quality=94)
+    set_scale(1)
 
     # Different chroma layouts on purpose, so the decoder's common paths
     # all get exercised by the bundled samples.

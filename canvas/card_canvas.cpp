@@ -15,7 +15,6 @@
 namespace canvas {
 namespace {
 
-constexpr Region kWholeArea{0, 0, CardCanvas::kWidth, CardCanvas::kHeight};
 // Larger target rectangles than this are not drawn; the card never asks for them.
 constexpr std::int32_t kMaxTargetSize = 1 << 16;
 // A JPEG shrunk while it decodes keeps at least this many of its pixels per
@@ -116,9 +115,18 @@ const char* AddOrientedRows(JpegRowReader& reader, PictureWindow window, AreaSca
 
 }  // namespace
 
-CardCanvas::CardCanvas(PictureBytes background, int dpi)
-    : pixels_(static_cast<std::size_t>(kWidth) * kHeight * 3), dpi_(dpi) {
+CardCanvas::CardCanvas(PictureBytes background, int dpi, int scale)
+    : dpi_(dpi), scale_(std::clamp(scale, 1, kMaxScale)) {
+  pixels_.resize(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) * 3);
   SetBackgroundPicture(std::move(background));
+}
+
+std::int32_t CardCanvas::Device(std::int32_t v) const {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{v} * scale_, INT32_MIN, INT32_MAX));
+}
+
+Region CardCanvas::DeviceRegion(Region r) const {
+  return Region{Device(r.x), Device(r.y), Device(r.width), Device(r.height)};
 }
 
 int CardCanvas::PixelHeightForPoints(std::int32_t points, int dpi) {
@@ -134,7 +142,7 @@ void CardCanvas::SetBackgroundPicture(PictureBytes bytes) {
     decoded_background_.reset();
     background_pixels_.clear();
   }
-  PaintBackground(kWholeArea);
+  PaintBackground(Region{0, 0, kWidth, kHeight});
 }
 
 void CardCanvas::SetFontSize(std::int32_t points) { pixel_height_ = PixelHeightForPoints(points, dpi_); }
@@ -142,8 +150,9 @@ void CardCanvas::SetFontSize(std::int32_t points) { pixel_height_ = PixelHeightF
 void CardCanvas::SetTextColor(ColorRef color) { text_color_ = color; }
 
 Rgb CardCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return Rgb{};
-  const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Rgb{};
+  const std::uint8_t* p =
+      pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)) * 3;
   return Rgb{p[0], p[1], p[2]};
 }
 
@@ -154,18 +163,21 @@ void CardCanvas::Changed() {
 void CardCanvas::WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gbk_text) {
   if (gbk_text.empty()) return;
   FontFace& font = FontFace::Default();
-  const std::int64_t line_step = font.LineHeight(pixel_height_) + 2;
+  // Lines step as they do on the 1x card, so that every scale keeps the layout;
+  // the glyphs themselves are rendered at the scaled height (see DrawLine).
+  const std::int64_t line_step = std::int64_t{scale_} * (font.LineHeight(pixel_height_) + 2);
   const Rgb color = RgbFromColorRef(text_color_);
-  std::int64_t line_y = y;
+  const std::int32_t left = Device(x);
+  std::int64_t line_y = Device(y);
   std::size_t pos = 0;
   while (pos <= gbk_text.size()) {
     std::size_t end = gbk_text.find_first_of("\r\n", pos);
     const bool last = end == std::string_view::npos;
     if (last) end = gbk_text.size();
-    if (end > pos && line_y < kHeight && line_y > -4 * line_step - 1024) {
+    if (end > pos && line_y < Height() && line_y > -4 * line_step - 1024) {
       const std::u32string line = CodePoints(platform::Utf8FromGbk(gbk_text.substr(pos, end - pos)));
-      font.DrawLine(line, pixel_height_, x, static_cast<std::int32_t>(line_y), color,
-                    RgbSurface{pixels_.data(), kWidth, kHeight});
+      font.DrawLine(line, pixel_height_, left, static_cast<std::int32_t>(line_y), color,
+                    RgbSurface{pixels_.data(), Width(), Height()}, scale_);
     }
     if (last) break;
     // CR LF (and LF LF) count as one line end.
@@ -180,9 +192,10 @@ void CardCanvas::WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gb
 void CardCanvas::DrawPicture(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {
   if (!picture.Complete()) return;
-  if (width <= 0 || height <= 0 || width > kMaxTargetSize || height > kMaxTargetSize) return;
-  BlendScaled(picture, x, y, width, height, false, kWholeArea,
-              FitWindow(fit_, picture.width, picture.height, width, height));
+  const Region r = DeviceRegion(Region{x, y, width, height});
+  if (!TargetAllowed(r.width, r.height)) return;
+  BlendScaled(picture, r.x, r.y, r.width, r.height, false, WholeArea(),
+              FitWindow(fit_, picture.width, picture.height, r.width, r.height));
   Changed();
 }
 
@@ -193,26 +206,31 @@ void CardCanvas::DrawPicture(const DecodeResult& picture, std::int32_t x, std::i
 
 void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width,
                                   std::int32_t height) {
+  const Region r = DeviceRegion(Region{x, y, width, height});
   if (IdentifyPictureFormat(bytes) != PictureFormat::Jpeg)
-    return DrawPicture(DecodePictureToDraw(bytes, ShrinkFloor(width), ShrinkFloor(height)), x, y, width, height);
-  if (!TargetAllowed(width, height)) return;
+    return DrawPicture(DecodePictureToDraw(bytes, ShrinkFloor(r.width), ShrinkFloor(r.height)), x, y, width, height);
+  if (!TargetAllowed(r.width, r.height)) return;
   const std::unique_ptr<JpegRowReader> reader =
-      JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * width, kShrinkMargin * height);
-  if (reader) DrawJpegRows(*reader, x, y, width, height, nullptr);
+      JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * r.width, kShrinkMargin * r.height);
+  if (reader) DrawJpegRows(*reader, r.x, r.y, r.width, r.height, nullptr);
 }
 
-const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
-                                        std::int32_t height, std::string_view identity) {
-  const Region rectangle{x, y, width, height};
+const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t card_x, std::int32_t card_y,
+                                        std::int32_t card_width, std::int32_t card_height, std::string_view identity) {
+  // The JPEG paths below work in device pixels; other pictures go through
+  // DrawPicture, which takes card pixels.
+  const Region rectangle = DeviceRegion(Region{card_x, card_y, card_width, card_height});
+  const std::int32_t x = rectangle.x, y = rectangle.y, width = rectangle.width, height = rectangle.height;
   const auto same = [&](Region r) { return r.x == x && r.y == y && r.width == width && r.height == height; };
   if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle) && remembered_.fit == fit_) {
     if (remembered_.refusal) return remembered_.refusal;
-    const Region target = Intersect(rectangle, kWholeArea);
+    const Region target = Intersect(rectangle, WholeArea());
     const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
     for (std::int32_t r = 0; r < target.height; ++r)
-      std::copy_n(
-          remembered_.shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
-          pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
+      std::copy_n(remembered_.shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
+                  pixels_.data() + (static_cast<std::size_t>(target.y + r) * static_cast<std::size_t>(Width()) +
+                                    static_cast<std::size_t>(target.x)) *
+                                       3);
     Changed();
     return nullptr;
   }
@@ -257,13 +275,13 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t x, 
   if (!picture) return picture.Reason();
   if (!picture->Complete()) return "picture incomplete";
   if (!TargetAllowed(width, height)) return "no room to draw in";
-  DrawPicture(*picture, x, y, width, height);
+  DrawPicture(*picture, card_x, card_y, card_width, card_height);
   return nullptr;
 }
 
 const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
                                      std::int32_t height, std::vector<std::uint8_t>* keep) {
-  const Region target = Intersect(Region{x, y, width, height}, kWholeArea);
+  const Region target = Intersect(Region{x, y, width, height}, WholeArea());
   // The scaled rows wait here until the whole picture has decoded.
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
   const std::size_t shown_size = shown_row * static_cast<std::size_t>(target.height);
@@ -298,9 +316,10 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
   }
   if (!reader.Finish()) return "JPEG: the data ends in an error";
   for (std::int32_t r = 0; r < target.height; ++r)
-    std::copy_n(
-        shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
-        pixels_.data() + (static_cast<std::size_t>(target.y + r) * kWidth + static_cast<std::size_t>(target.x)) * 3);
+    std::copy_n(shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
+                pixels_.data() + (static_cast<std::size_t>(target.y + r) * static_cast<std::size_t>(Width()) +
+                                  static_cast<std::size_t>(target.x)) *
+                                     3);
   if (keep) keep->assign(shown.get(), shown.get() + shown_size);
   Changed();
   return nullptr;
@@ -323,7 +342,7 @@ void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std:
   auto put_row = [&](std::int32_t ty, const std::uint8_t* row) {
     const std::int64_t cy = std::int64_t{y} + ty;
     if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
-    std::uint8_t* dst = pixels_.data() + static_cast<std::size_t>(cy) * kWidth * 3;
+    std::uint8_t* dst = pixels_.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) * 3;
     if (channels == 3) {
       std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, static_cast<std::size_t>(target.width) * 3,
                   dst + static_cast<std::size_t>(target.x) * 3);
@@ -374,7 +393,8 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
                                      std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source) {
   const Rgb fill = picture.held_part->fill;
   for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy) {
-    std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(cy) * kWidth + static_cast<std::size_t>(target.x)) * 3;
+    std::uint8_t* p = pixels_.data() +
+                      (static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(target.x)) * 3;
     for (std::int32_t cx = 0; cx < target.width; ++cx, p += 3) {
       p[0] = fill.r;
       p[1] = fill.g;
@@ -396,7 +416,9 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
         const std::int64_t cy = std::int64_t{y} + ty;
         if (cy < shown.y || cy >= std::int64_t{shown.y} + shown.height) return;
         std::copy_n(row + static_cast<std::size_t>(shown.x - x) * 3, static_cast<std::size_t>(shown.width) * 3,
-                    pixels_.data() + (static_cast<std::size_t>(cy) * kWidth + static_cast<std::size_t>(shown.x)) * 3);
+                    pixels_.data() + (static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) +
+                                      static_cast<std::size_t>(shown.x)) *
+                                         3);
       },
       corner.source_columns);
   const std::int32_t columns = source.x + corner.source_columns;
@@ -407,12 +429,13 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
 }
 
 void CardCanvas::PaintBackground(Region region) {
-  const Region area = Intersect(region, kWholeArea);
+  const Region area = Intersect(DeviceRegion(region), WholeArea());
   if (area.width == 0) return;
   if (background_pixels_.empty()) RenderBackground();
   const std::size_t row = static_cast<std::size_t>(area.width) * 3;
   for (std::int32_t yy = area.y; yy < area.y + area.height; ++yy) {
-    const std::size_t at = (static_cast<std::size_t>(yy) * kWidth + static_cast<std::size_t>(area.x)) * 3;
+    const std::size_t at =
+        (static_cast<std::size_t>(yy) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(area.x)) * 3;
     std::copy_n(background_pixels_.data() + at, row, pixels_.data() + at);
   }
   Changed();
@@ -443,10 +466,10 @@ void CardCanvas::RenderBackground() {
   }
   if (decoded_background_) {
     const DecodedPicture& bg = *decoded_background_;
-    for (std::int64_t ty = 0; ty < kHeight; ty += bg.height)
-      for (std::int64_t tx = 0; tx < kWidth; tx += bg.width)
+    for (std::int64_t ty = 0; ty < Height(); ty += bg.height)
+      for (std::int64_t tx = 0; tx < Width(); tx += bg.width)
         BlendScaled(bg, static_cast<std::int32_t>(tx), static_cast<std::int32_t>(ty), bg.width, bg.height, true,
-                    kWholeArea, PictureWindow{0, 0, bg.width, bg.height});
+                    WholeArea(), PictureWindow{0, 0, bg.width, bg.height});
   }
   background_pixels_ = std::move(pixels_);
   pixels_ = std::move(shown);

@@ -2,6 +2,11 @@
 // The card's drawing surface: a 273 x 159 RGB area with a background picture,
 // a font and a text colour. It keeps what is drawn on it, so a window repaint
 // shows the card as composed and a snapshot saves what the user sees.
+//
+// A canvas made at scale 2 or 3 holds that many device pixels per card pixel
+// each way, for screens and phones that show pictures that dense. Callers
+// still place everything in card pixels; the canvas scales positions, sizes,
+// font heights and clipping itself, so one composition serves every scale.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,12 +33,24 @@ class CardCanvas {
   // Stand-in for the system's button-face colour.
   static constexpr ColorRef kButtonFaceColor = 0xF0F0F0;
 
-  // `background` is the picture it starts with; `dpi` turns points into pixels.
-  explicit CardCanvas(PictureBytes background = {}, int dpi = 96);
+  static constexpr int kMaxScale = 3;
+
+  // `background` is the picture it starts with; `dpi` turns points into
+  // pixels; `scale` (1 to kMaxScale; others are taken as the nearest) is the
+  // device pixels per card pixel. It never changes: a canvas of another
+  // scale is another canvas.
+  explicit CardCanvas(PictureBytes background = {}, int dpi = 96, int scale = 1);
+
+  int Scale() const { return scale_; }
+  // The size in device pixels: kWidth and kHeight times the scale.
+  std::int32_t Width() const { return kWidth * scale_; }
+  std::int32_t Height() const { return kHeight * scale_; }
 
   // Keeps a copy of the bytes (empty removes the picture) and repaints the
   // whole area from it at once: everything drawn before is gone. The bytes
-  // are decoded once; setting the same bytes again reuses that.
+  // are decoded once; setting the same bytes again reuses that. The picture
+  // is tiled at its natural size in device pixels: a canvas at scale 2 wants
+  // a background drawn at twice the size.
   void SetBackgroundPicture(PictureBytes bytes);
   void SetFontSize(std::int32_t points);
   void SetTextColor(ColorRef color);
@@ -78,8 +95,9 @@ class CardCanvas {
   // How often the background bytes were decoded, for tests.
   int BackgroundDecodes() const { return background_decodes_; }
 
-  // Pixels: kHeight rows of kWidth*3 bytes (red, green, blue), top row first.
+  // Pixels: Height() rows of Width()*3 bytes (red, green, blue), top row first.
   const std::uint8_t* Pixels() const { return pixels_.data(); }
+  // The pixel at (x, y) in device pixels.
   Rgb PixelAt(std::int32_t x, std::int32_t y) const;
 
   // Called after every change of the pixels (the window repaints its view).
@@ -91,6 +109,10 @@ class CardCanvas {
 
  private:
   void Changed();
+  // A position or size in card pixels as device pixels.
+  std::int32_t Device(std::int32_t v) const;
+  Region DeviceRegion(Region r) const;
+  Region WholeArea() const { return Region{0, 0, Width(), Height()}; }
   const char* DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::vector<std::uint8_t>* keep);
   // `source`: the window of the picture that goes into the rectangle.
@@ -117,6 +139,7 @@ class CardCanvas {
   } remembered_;
   ColorRef background_color_ = kButtonFaceColor;
   int dpi_;
+  int scale_;
   int pixel_height_ = 0;  // 0: the font's default
   ColorRef text_color_ = 0x000000;
   PictureFit fit_ = PictureFit::Stretch;

@@ -118,18 +118,43 @@ int FontFace::LineHeight(int pixel_height) {
 }
 
 void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y, Rgb color,
-                        RgbSurface surface) {
+                        RgbSurface surface, int scale) {
   const int h = EffectiveHeight(pixel_height);
   if (!impl_->SetHeight(h)) return;
   const FT_Face face = impl_->face;
-  const std::int64_t baseline = static_cast<std::int64_t>(y) + ((face->size->metrics.ascender + 63) >> 6);
+  const std::int64_t baseline = static_cast<std::int64_t>(y) + scale * ((face->size->metrics.ascender + 63) >> 6);
+  // Where each glyph goes at a larger scale: its box and advance at the
+  // layout height, times the scale, so each glyph covers what it covers on
+  // the 1x card whatever the two sizes' own metrics say.
+  struct Placement {
+    bool loaded;
+    std::int64_t left, top, width, rows, advance;
+  };
+  std::vector<Placement> placements;
+  if (scale > 1) {
+    placements.reserve(text.size());
+    for (char32_t ch : text) {
+      const CachedGlyph& g = impl_->Glyph(ch);
+      placements.push_back(Placement{g.loaded, std::int64_t{g.left} * scale, std::int64_t{g.top} * scale,
+                                     std::int64_t{g.width} * scale, std::int64_t{g.rows} * scale, g.advance * scale});
+    }
+    if (!impl_->SetHeight(h * scale)) return;
+  }
   std::int64_t pen_x = x;
-  for (char32_t ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     if (pen_x >= surface.width) break;  // the rest is cut off at the right edge
-    const CachedGlyph& g = impl_->Glyph(ch);
+    const CachedGlyph& g = impl_->Glyph(text[i]);
     if (!g.loaded) continue;
-    const std::int64_t left = pen_x + g.left;
-    const std::int64_t top = baseline - g.top;
+    const bool placed = scale > 1 && placements[i].loaded;
+    std::int64_t left = pen_x + g.left;
+    std::int64_t top = baseline - g.top;
+    if (placed && placements[i].width > 0) {
+      // Centred on where the layout size's glyph lies: the two sizes' glyphs
+      // are drawn apart (a bitmap strike and outlines) and differ in width.
+      const Placement& p = placements[i];
+      left = pen_x + p.left + (p.width - g.width) / 2;
+      top = baseline - p.top + (p.rows - g.rows) / 2;
+    }
     for (std::int32_t row = 0; row < g.rows; ++row) {
       const std::int64_t py = top + row;
       if (py < 0 || py >= surface.height) continue;
@@ -154,7 +179,8 @@ void FontFace::DrawLine(std::u32string_view text, int pixel_height, std::int32_t
         p[2] = static_cast<std::uint8_t>((color.b * coverage + p[2] * inv + 127) / 255);
       }
     }
-    pen_x += g.advance;
+    // A character the layout size lacks but the larger one has is placed by the larger one.
+    pen_x += placed ? placements[i].advance : g.advance;
   }
 }
 

@@ -40,8 +40,12 @@ class FontFace {
 
   // Draws one line of text with the top-left corner of its first character
   // cell at (x, y), clipped to the surface. Only the glyphs' own pixels change.
+  // With a `scale` above 1 the glyphs are rendered at that many times the
+  // height, but placed as the line lies at `pixel_height`, each position
+  // times the scale: the line keeps its length and baseline on a card drawn
+  // at any scale, where the larger size's own advances would drift.
   void DrawLine(std::u32string_view text, int pixel_height, std::int32_t x, std::int32_t y, Rgb color,
-                RgbSurface surface);
+                RgbSurface surface, int scale = 1);
 
   // Whether the face has a bitmap strike for this height (crisp one-bit glyphs).
   bool HasStrike(int pixel_height);

@@ -32,8 +32,8 @@ void PutLe32(std::uint8_t* p, std::uint32_t v) {
 }  // namespace
 
 PictureBytes TakeSnapshot(const CardCanvas& canvas, std::int32_t width, std::int32_t height) {
-  const std::int32_t source_width = CardCanvas::kWidth;
-  const std::int32_t source_height = CardCanvas::kHeight;
+  const std::int32_t source_width = canvas.Width();
+  const std::int32_t source_height = canvas.Height();
   const std::int64_t out_width = OutputSize(width, source_width);
   const std::int64_t out_height = OutputSize(height, source_height);
   if (out_width <= 0 || out_height <= 0) return {};

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "canvas/card_canvas.h"
 #include "card/initial_texts.h"
 #include "platform/gbk.h"
 
@@ -56,6 +57,10 @@ std::optional<std::string> ReadFitOption(std::string_view text, CardRequest& req
   return ReadFit(text, request.fit);
 }
 
+std::optional<std::string> ReadScaleOption(std::string_view text, CardRequest& request) {
+  return ReadScale(text, request.scale);
+}
+
 const std::array kTextRows = {
     CardTextRow{"nickname", "nickname, at most 12 bytes in GBK", &CardTexts::nickname, &CardInputs::nickname,
                 kNicknameLimit},
@@ -70,6 +75,8 @@ const std::array kOptionRows = {
     CardOptionRow{"ticks", "N", "fix the tick counter, so the tags' colours come out the same", ReadTicks},
     CardOptionRow{"fit", "stretch|crop", "the avatar stretched into its frame (the default) or cropped to fill it",
                   ReadFitOption},
+    CardOptionRow{"scale", "1|2|3", "the card at 1, 2 or 3 device pixels per card pixel (273 x 159, 546 x 318, 819 x 477)",
+                  ReadScaleOption},
 };
 
 }  // namespace
@@ -126,6 +133,14 @@ std::optional<std::string> CheckCardRequest(const CardRequest& request, std::str
   if (auto refusal = CheckCardTexts(request.texts, label_prefix, out.inputs)) return refusal;
   out.ticks = request.ticks;
   out.inputs.avatar_fit = request.fit;
+  out.scale = request.scale;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadScale(std::string_view text, int& scale) {
+  std::int64_t value = 0;
+  if (auto refusal = ReadWholeNumber(text, 1, canvas::CardCanvas::kMaxScale, value)) return refusal;
+  scale = static_cast<int>(value);
   return std::nullopt;
 }
 

@@ -48,6 +48,8 @@ struct CardRequest {
   std::optional<std::uint32_t> ticks;
   // How the avatar goes into its frame.
   canvas::PictureFit fit = canvas::PictureFit::Stretch;
+  // Device pixels per card pixel: 2 and 3 make the same card for dense screens.
+  int scale = 1;
 };
 
 // The request checked: GBK texts and the avatar's fit (the avatar is the
@@ -55,6 +57,7 @@ struct CardRequest {
 struct CheckedCard {
   CardInputs inputs;
   std::optional<std::uint32_t> ticks;
+  int scale = 1;
 };
 
 // One text: valid UTF-8, one line (no line break), every character with a
@@ -79,6 +82,9 @@ std::optional<std::string> ReadWholeNumber(std::string_view text, std::int64_t l
 
 // "stretch" or "crop", or the refusal `"squash" is neither stretch nor crop`.
 std::optional<std::string> ReadFit(std::string_view text, canvas::PictureFit& fit);
+
+// 1, 2 or 3, or the refusal `"4" is not a whole number from 1 to 3`.
+std::optional<std::string> ReadScale(std::string_view text, int& scale);
 
 // An option other than the texts, by the name every front end gives it:
 // `--ticks N` on the command line, `ticks=N` in a query.

@@ -33,8 +33,9 @@ constexpr std::int32_t kTagAdvancePerByte = 8;
 void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const std::string& qq_number,
                const std::string& signature, const std::string& impression, platform::TickCounter& ticks,
                std::atomic<std::uint32_t>& seed_counter) {
-  // Wipes the previous card at once, so no separate wait for a repaint.
-  canvas.SetBackgroundPicture(CardBackgroundBytes());
+  // Wipes the previous card at once, so no separate wait for a repaint. The
+  // background drawn for the canvas's scale keeps its edges sharp there.
+  canvas.SetBackgroundPicture(CardBackgroundBytes(canvas.Scale()));
 
   canvas.SetFontSize(kTextPoints);
   canvas.SetTextColor(kNameColor);

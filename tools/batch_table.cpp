@@ -51,6 +51,7 @@ const std::array<ColumnNames, kColumnCount>& KnownColumns() {
       {"avatar", {"avatar", "头像", "qq秀"}},
       {"file", {"file", "文件", "文件名"}},
       {"fit", {"fit", "适应"}},
+      {"scale", {"scale", "倍数"}},
   }};
   return kKnown;
 }

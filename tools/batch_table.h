@@ -13,7 +13,7 @@
 
 namespace cli {
 
-enum Column { kNickname, kQq, kSignature, kImpression, kAvatar, kFile, kFit, kColumnCount };
+enum Column { kNickname, kQq, kSignature, kImpression, kAvatar, kFile, kFit, kScale, kColumnCount };
 
 // Each column's name in messages, and every name a header may give it
 // (compared without case and surrounding spaces).

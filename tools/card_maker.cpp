@@ -33,6 +33,9 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
     if (!file) return "cannot read avatar " + Quoted(avatar_name) + ": " + SystemReason(error);
     avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
   }
+  // A canvas is made at one scale; another scale takes a new one.
+  if (checked.scale != canvas_.Scale())
+    canvas_ = canvas::CardCanvas(card::CardBackgroundBytes(checked.scale), kCardDpi, checked.scale);
   const char* refusal = nullptr;
   if (checked.ticks) {
     platform::FixedTickCounter ticks(*checked.ticks);
@@ -49,7 +52,7 @@ platform::Bytes CardMaker::Encode(FileFormat format) const {
   switch (format) {
     case FileFormat::Bmp: return canvas::TakeSnapshot(canvas_, 0, 0);
     case FileFormat::Png:
-      return EncodePng(canvas_.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, 3);
+      return EncodePng(canvas_.Pixels(), canvas_.Width(), canvas_.Height(), 3);
     case FileFormat::Jpeg: {
       // The settings a save converts with are the converter's defaults.
       platform::Bytes jpeg;

@@ -33,6 +33,7 @@ struct Row {
   std::string file;    // relative to --dir; empty: the next free IMG<n>.jpg
   std::optional<FileFormat> format;
   std::optional<canvas::PictureFit> fit;  // empty: as --fit says
+  std::optional<int> scale;               // empty: as --scale says
   std::optional<std::string> refusal;     // found before any work
 };
 
@@ -160,7 +161,7 @@ class BatchCommand final : public Command {
         "batch says which. Fields are separated by commas, semicolons or tabs, as the header row is.\n"
         "Columns (in any order, any may be left out, names in any case): nickname (昵称), qq (QQ, QQ号),\n"
         "signature (签名), impression (印象), avatar (头像, QQ秀), file (文件, 文件名), fit (适应: stretch\n"
-        "or crop; empty: as --fit says); other columns are ignored with a warning. Left-out columns take\n"
+        "or crop; empty: as --fit says), scale (倍数: 1, 2 or 3; empty: as --scale says); other columns are ignored with a warning. Left-out columns take\n"
         "the window's initial texts; an empty avatar draws none. Avatar paths are relative to the table's\n"
         "folder, with / or \\ between folders; file names the card inside DIR (its extension picks the\n"
         "format), otherwise the card is the next free DIR/IMG<n>.jpg in row order. Rows with every cell\n"
@@ -243,6 +244,13 @@ class BatchCommand final : public Command {
         else
           row.fit = fit;
       }
+      if (auto f = field(kScale); f && !f->empty() && !row.refusal) {
+        int scale = 1;
+        if (auto refusal = card::ReadScale(*f, scale))
+          row.refusal = "scale: " + *refusal;
+        else
+          row.scale = scale;
+      }
       rows.push_back(std::move(row));
     }
     for (const auto& [file, first] : named) named_files_.insert(file);
@@ -259,6 +267,7 @@ class BatchCommand final : public Command {
     card::CardRequest request = options_;
     request.texts = row.texts;
     if (row.fit) request.fit = *row.fit;
+    if (row.scale) request.scale = *row.scale;
     card::CheckedCard checked;
     if (auto refusal = card::CheckCardRequest(request, "", checked)) {
       made.refusal = refusal;

@@ -46,15 +46,16 @@ _showcard_cli() {
       return ;;
     --fit) COMPREPLY=($(compgen -W "stretch crop" -- "$cur")); return ;;
     --encoding) COMPREPLY=($(compgen -W "utf-8 gbk utf-16" -- "$cur")); return ;;
+    --scale) COMPREPLY=($(compgen -W "1 2 3" -- "$cur")); return ;;
     --nickname | --qq | --signature | --impression | --ticks | --jobs | --quality | --smoothing) return ;;
   esac
 
-  local card="--nickname --qq --signature --impression --avatar --ticks --fit"
+  local card="--nickname --qq --signature --impression --avatar --ticks --fit --scale"
   local options
   case $command in
     render) options="$card --format --help" ;;
     save) options="--dir $card --help" ;;
-    batch) options="--dir --jobs --encoding --ticks --fit --help" ;;
+    batch) options="--dir --jobs --encoding --ticks --fit --scale --help" ;;
     decode) options="--format --help" ;;
     convert) options="--quality --grayscale --no-optimize --smoothing --help" ;;
   esac
