@@ -16,21 +16,23 @@ namespace {
 
 // True when the avatar frame differs from a card composed without an avatar.
 bool AvatarDrawn(const canvas::CardCanvas& composed) {
-  canvas::CardCanvas bare(card::CardBackgroundBytes());
+  const int scale = composed.Scale();
+  canvas::CardCanvas bare(card::CardBackgroundBytes(scale), 96, scale);
   card::FixedCardInputs inputs(CardTexts(""));
   platform::FixedTickCounter ticks(4242);
   card::ComposeCard(bare, inputs, ticks);
-  for (int y = 5; y < 5 + 128; ++y)
-    for (int x = 5; x < 5 + 78; ++x)
+  for (int y = 5 * scale; y < (5 + 128) * scale; ++y)
+    for (int x = 5 * scale; x < (5 + 78) * scale; ++x)
       if (!(bare.PixelAt(x, y) == composed.PixelAt(x, y))) return true;
   return false;
 }
 
 // Each composition decodes the avatar anew, unless `typing`: then the canvas
 // shows the unchanged file as it remembered it, as when keys are pressed in
-// the path box while it names the same photo.
-void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool typing) {
-  canvas::CardCanvas canvas(card::CardBackgroundBytes());
+// the path box while it names the same photo. `scale`: device pixels per card
+// pixel.
+void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool typing, int scale) {
+  canvas::CardCanvas canvas(card::CardBackgroundBytes(scale), 96, scale);
   card::FixedCardInputs inputs(CardTexts(avatar_path));
   platform::FixedTickCounter ticks(4242);
   for (auto _ : state) {
@@ -86,16 +88,16 @@ void LibjpegDecode(benchmark::State& state, const Bytes& jpeg, unsigned eighths)
 
 void RegisterComposeBenchmarks() {
   const BenchData& d = Data();
-  benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path, false)
+  benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path, false, 1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/photo", ComposeCard, d.photo_path, false)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/photo108", ComposeCard, d.photo108_path, false)
+  // The card for dense screens, against the 1x card above.
+  benchmark::RegisterBenchmark("BM_ComposeCard/typical_2x", ComposeCard, d.typical_path, false, 2)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/photo108_typing", ComposeCard, d.photo108_path, true)
+  benchmark::RegisterBenchmark("BM_ComposeCard/typical_3x", ComposeCard, d.typical_path, false, 3)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/progressive", ComposeCard, d.progressive_path, false)
+  benchmark::RegisterBenchmark("BM_ComposeCard/progressive", ComposeCard, d.progressive_path, false, 1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path, false)
+  benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path, false, 1)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_LibjpegDecode/background", LibjpegDecode, d.background_jpeg, 8u)
       ->Unit(benchmark::kMillisecond);
