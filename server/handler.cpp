@@ -167,7 +167,7 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
 
   if (!renderer) return ErrorResponse(500, "no renderer on this thread");
   const auto start = std::chrono::steady_clock::now();
-  if (const char* refusal = renderer->Compose(card.inputs, ticks, avatar)) {
+  if (const char* refusal = renderer->Compose(card.inputs, ticks, avatar, card.scale)) {
     if (!upload) return ErrorResponse(400, "avatar " + Quoted(*avatar_name) + ": " + refusal);
     const bool no_picture = std::find(kNoPicture.begin(), kNoPicture.end(), refusal) != kNoPicture.end();
     if (no_picture && setup.metrics) setup.metrics->CountUploadRefused("not_a_picture");
