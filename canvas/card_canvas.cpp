@@ -152,7 +152,8 @@ void CardCanvas::SetTextColor(ColorRef color) { text_color_ = color; }
 Rgb CardCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Rgb{};
   const std::uint8_t* p =
-      pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)) * 3;
+      pixels_.data() +
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)) * 3;
   return Rgb{p[0], p[1], p[2]};
 }
 
@@ -393,8 +394,9 @@ void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t
                                      std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source) {
   const Rgb fill = picture.held_part->fill;
   for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy) {
-    std::uint8_t* p = pixels_.data() +
-                      (static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(target.x)) * 3;
+    std::uint8_t* p =
+        pixels_.data() +
+        (static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(target.x)) * 3;
     for (std::int32_t cx = 0; cx < target.width; ++cx, p += 3) {
       p[0] = fill.r;
       p[1] = fill.g;

@@ -75,7 +75,8 @@ const std::array kOptionRows = {
     CardOptionRow{"ticks", "N", "fix the tick counter, so the tags' colours come out the same", ReadTicks},
     CardOptionRow{"fit", "stretch|crop", "the avatar stretched into its frame (the default) or cropped to fill it",
                   ReadFitOption},
-    CardOptionRow{"scale", "1|2|3", "the card at 1, 2 or 3 device pixels per card pixel (273 x 159, 546 x 318, 819 x 477)",
+    CardOptionRow{"scale", "1|2|3",
+                  "the card at 1, 2 or 3 device pixels per card pixel (273 x 159, 546 x 318, 819 x 477)",
                   ReadScaleOption},
 };
 

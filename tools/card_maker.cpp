@@ -51,8 +51,7 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
 platform::Bytes CardMaker::Encode(FileFormat format) const {
   switch (format) {
     case FileFormat::Bmp: return canvas::TakeSnapshot(canvas_, 0, 0);
-    case FileFormat::Png:
-      return EncodePng(canvas_.Pixels(), canvas_.Width(), canvas_.Height(), 3);
+    case FileFormat::Png: return EncodePng(canvas_.Pixels(), canvas_.Width(), canvas_.Height(), 3);
     case FileFormat::Jpeg: {
       // The settings a save converts with are the converter's defaults.
       platform::Bytes jpeg;

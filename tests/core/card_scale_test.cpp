@@ -22,7 +22,9 @@ using canvas::CardCanvas;
 struct Gray {
   int width = 0, height = 0;
   std::vector<double> v;  // luminance, rows top first
-  double At(int x, int y) const { return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  double At(int x, int y) const {
+    return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
 };
 
 // RGB rows as luminance.
@@ -40,7 +42,8 @@ std::vector<std::uint8_t> BoxFilteredTo1x(const CardCanvas& canvas) {
   canvas::ScaleByAreaAveraging(
       canvas.Width(), canvas.Height(), 3,
       [&](std::int32_t y, std::uint8_t*) { return canvas.Pixels() + static_cast<std::size_t>(y) * row; },
-      CardCanvas::kWidth, CardCanvas::kHeight, [&](std::int32_t y, const std::uint8_t* rgb) {
+      CardCanvas::kWidth, CardCanvas::kHeight,
+      [&](std::int32_t y, const std::uint8_t* rgb) {
         std::copy_n(rgb, static_cast<std::size_t>(CardCanvas::kWidth) * 3,
                     out.data() + static_cast<std::size_t>(y) * CardCanvas::kWidth * 3);
       });
@@ -51,7 +54,8 @@ std::vector<std::uint8_t> BoxFilteredTo1x(const CardCanvas& canvas) {
 // viewer shows a small picture on a dense screen.
 Gray Enlarged(const Gray& small, int scale) {
   Gray big{small.width * scale, small.height * scale,
-           std::vector<double>(static_cast<std::size_t>(small.width * scale) * static_cast<std::size_t>(small.height * scale))};
+           std::vector<double>(static_cast<std::size_t>(small.width * scale) *
+                               static_cast<std::size_t>(small.height * scale))};
   for (int y = 0; y < big.height; ++y)
     for (int x = 0; x < big.width; ++x) {
       const double sx = std::clamp((x + 0.5) / scale - 0.5, 0.0, small.width - 1.0);
@@ -123,7 +127,7 @@ card::CardInputs Inputs(std::string nickname) {
   card::CardInputs in;
   in.nickname = std::move(nickname);
   in.qq_number = "581264079";
-  in.signature = "\xBA\xCC\xC4\xBE\xD0\xA1\xD5\xBE  Example.Com";  // 禾木小站  Example.Com
+  in.signature = "\xBA\xCC\xC4\xBE\xD0\xA1\xD5\xBE  Example.Com";      // 禾木小站  Example.Com
   in.impression = "\xB0\xAE\xD0\xA6\xA1\xA2\xB0\xAE\xC2\xC3\xD0\xD0";  // 爱笑、爱旅行
   return in;
 }
@@ -146,9 +150,7 @@ CardCanvas Compose(const card::CardInputs& texts, int scale, const std::vector<s
 }
 
 TEST(CardScale, CanvasSizeFollowsTheScaleWithinItsRange) {
-  const struct {
-    int asked, scale;
-  } cases[] = {{1, 1}, {2, 2}, {3, 3}, {0, 1}, {-5, 1}, {4, 3}, {1000, 3}};
+  const struct { int asked, scale; } cases[] = {{1, 1}, {2, 2}, {3, 3}, {0, 1}, {-5, 1}, {4, 3}, {1000, 3}};
   for (const auto& c : cases) {
     const CardCanvas canvas({}, 96, c.asked);
     EXPECT_EQ(canvas.Scale(), c.scale) << c.asked;

@@ -108,7 +108,8 @@ TEST_F(ServerTest, RoutesAndTheirRefusals) {
       {http::verb::get, "/card.jpg?ticks=1&ticks=2", "", 400, "text/plain; charset=utf-8",
        "\"ticks\" is given twice\n"},
       {http::verb::get, "/card.jpg?colour=red", "", 400, "text/plain; charset=utf-8",
-       "unknown parameter \"colour\" (the parameters: nickname, qq, signature, impression, avatar, ticks, fit, scale)\n"},
+       "unknown parameter \"colour\" (the parameters: nickname, qq, signature, impression, avatar, ticks, fit, "
+       "scale)\n"},
       {http::verb::get, "/card.jpg?nickname=%G1", "", 400, "text/plain; charset=utf-8",
        "bad percent escape in the query at byte 10\n"},
       {http::verb::post, "/card.png?avatar=01.jpg", "x", 400, "text/plain; charset=utf-8",
@@ -153,7 +154,8 @@ TEST_F(ServerTest, CardsAreTheCommandLinesCards) {
        {"--nickname=", "--avatar", std::string(SHOWCARD_SAMPLES) + "/08.png", "--ticks", "4294967295"}},
       {"avatar=03.bmp&fit=crop&ticks=12",
        {"--avatar", std::string(SHOWCARD_SAMPLES) + "/03.bmp", "--fit", "crop", "--ticks", "12"}},
-      {"avatar=01.jpg&scale=3&ticks=12", {"--avatar", std::string(SHOWCARD_SAMPLES) + "/01.jpg", "--scale", "3", "--ticks", "12"}},
+      {"avatar=01.jpg&scale=3&ticks=12",
+       {"--avatar", std::string(SHOWCARD_SAMPLES) + "/01.jpg", "--scale", "3", "--ticks", "12"}},
       {"scale=2&ticks=5", {"--scale", "2", "--ticks", "5"}},
   };
   for (const Case& c : cases) {
