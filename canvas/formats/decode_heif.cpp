@@ -35,7 +35,11 @@ const char* DecodingReason(const heif_error& error, bool avif) {
       return avif ? "AVIF: a feature this decoder does not support" : "HEIF: a feature this decoder does not support";
     case heif_error_Memory_allocation_error: return avif ? "AVIF: out of memory" : "HEIF: out of memory";
     case heif_error_Decoder_plugin_error:
-      return avif ? "AVIF: image data damaged or no AV1 decoder" : "HEIF: image data damaged or no HEVC decoder";
+      // A libheif without the decoder also ends up here; with one, the data
+      // was at fault (older libheif hands the decoder what newer refuses first).
+      if (heif_have_decoder_for_format(avif ? heif_compression_AV1 : heif_compression_HEVC) == 0)
+        return avif ? "AVIF: no AV1 decoder" : "HEIF: no HEVC decoder";
+      return avif ? "AVIF: image data damaged" : "HEIF: image data damaged";
     default: return avif ? "AVIF: image data damaged" : "HEIF: image data damaged";
   }
 }
