@@ -68,7 +68,7 @@ EighthSize LibjpegEighthSize(std::span<const std::uint8_t> jpeg, std::uint64_t m
   while (d->cinfo.output_scanline < d->cinfo.output_height) {
     if (!d->ReadLine(line.data())) return out;
     for (std::size_t x = 0; x < static_cast<std::size_t>(out.width); ++x)
-      for (std::size_t c = 0; c < 3; ++c) out.rgb.push_back(line[x * components + (components == 1 ? 0 : c)]);
+      for (std::size_t c = 0; c < 3; ++c) out.rgb.push_back(line[x * components + std::min(c, components - 1)]);
   }
   out.decoded = d->Finish();
   return out;
