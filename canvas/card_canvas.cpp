@@ -216,15 +216,16 @@ void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y
   if (reader) DrawJpegRows(*reader, r.x, r.y, r.width, r.height, nullptr);
 }
 
-const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t card_x, std::int32_t card_y,
-                                        std::int32_t card_width, std::int32_t card_height, std::string_view identity) {
+ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t card_x, std::int32_t card_y,
+                                          std::int32_t card_width, std::int32_t card_height,
+                                          std::string_view identity) {
   // The JPEG paths below work in device pixels; other pictures go through
   // DrawPicture, which takes card pixels.
   const Region rectangle = DeviceRegion(Region{card_x, card_y, card_width, card_height});
   const std::int32_t x = rectangle.x, y = rectangle.y, width = rectangle.width, height = rectangle.height;
   const auto same = [&](Region r) { return r.x == x && r.y == y && r.width == width && r.height == height; };
   if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle) && remembered_.fit == fit_) {
-    if (remembered_.refusal) return remembered_.refusal;
+    if (remembered_.refusal) return Error{remembered_.refusal};
     const Region target = Intersect(rectangle, WholeArea());
     const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
     for (std::int32_t r = 0; r < target.height; ++r)
@@ -233,7 +234,7 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t car
                                     static_cast<std::size_t>(target.x)) *
                                        3);
     Changed();
-    return nullptr;
+    return {};
   }
   remembered_ = {};
   // Enough of the start to know the kind of picture (left uninitialised:
@@ -245,10 +246,10 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t car
     if (n == 0) break;
     got += n;
   }
-  if (got == 0) return "empty file";
+  if (got == 0) return Error{"empty file"};
   const ByteSpan start(head.get(), got);
   if (IdentifyPictureFormat(start) == PictureFormat::Jpeg) {
-    if (!TargetAllowed(width, height)) return "no room to draw in";
+    if (!TargetAllowed(width, height)) return Error{"no room to draw in"};
     const char* refusal = nullptr;
     const std::unique_ptr<JpegRowReader> reader =
         JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height, &refusal);
@@ -259,12 +260,13 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t car
       remembered_.fit = fit_;
       remembered_.refusal = refusal;
     }
-    return refusal;
+    if (refusal) return Error{refusal};
+    return {};
   }
   // Other kinds are decoded whole, so the file is held whole.
   PictureBytes bytes(start.begin(), start.end());
   while (read) {
-    if (bytes.size() >= kMaxHeldFileBytes) return "larger than a picture file held in memory may be";
+    if (bytes.size() >= kMaxHeldFileBytes) return Error{"larger than a picture file held in memory may be"};
     const std::size_t before = bytes.size();
     bytes.resize(std::min(before + kReadChunk, kMaxHeldFileBytes));
     const std::size_t n = std::min(read(bytes.data() + before, bytes.size() - before), bytes.size() - before);
@@ -273,11 +275,11 @@ const char* CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t car
   }
   // A kind that shrinks while it decodes (WebP) comes out no smaller than twice the rectangle.
   const DecodeResult picture = DecodePictureToDraw(bytes, ShrinkFloor(width), ShrinkFloor(height));
-  if (!picture) return picture.Reason();
-  if (!picture->Complete()) return "picture incomplete";
-  if (!TargetAllowed(width, height)) return "no room to draw in";
+  if (!picture) return Error{picture.Reason()};
+  if (!picture->Complete()) return Error{"picture incomplete"};
+  if (!TargetAllowed(width, height)) return Error{"no room to draw in"};
   DrawPicture(*picture, card_x, card_y, card_width, card_height);
-  return nullptr;
+  return {};
 }
 
 const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,

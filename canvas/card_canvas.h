@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas/color.h"
+#include "canvas/error_or.h"
 #include "canvas/formats/decode_result.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture.h"
@@ -74,15 +75,15 @@ class CardCanvas {
   void DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   // The same for a picture read as it is decoded (a file): a JPEG is never
   // held whole, whatever its size; any other picture is gathered whole, up to
-  // kMaxHeldFileBytes. Returns why nothing was drawn, or nullptr when drawn.
+  // kMaxHeldFileBytes. Fails with why nothing was drawn.
   // With an `identity` (the file's, unchanged as long as the file is), a
   // JPEG is remembered as it was drawn: drawing the same identity into the
   // same rectangle with the same fit again shows it without reading or
   // decoding anything.
   // Every key in the avatar path box composes the card, and a large photo
   // takes a good part of a second to decode.
-  const char* DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
-                              std::int32_t height, std::string_view identity = {});
+  ErrorOr<void> DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
+                                std::int32_t height, std::string_view identity = {});
   // Forgets the remembered picture (benchmarks measure the decoding).
   void ForgetRememberedPicture() { remembered_ = {}; }
   static constexpr std::size_t kMaxHeldFileBytes = kMaxPictureBytes;
@@ -134,7 +135,7 @@ class CardCanvas {
     std::string identity;
     Region rectangle;
     PictureFit fit = PictureFit::Stretch;
-    const char* refusal = nullptr;  // nullptr: drawn; `shown` holds the visible part
+    const char* refusal = nullptr;  // nullptr: drawn; `shown` holds the visible part (a refusal is a literal)
     std::vector<std::uint8_t> shown;
   } remembered_;
   ColorRef background_color_ = kButtonFaceColor;

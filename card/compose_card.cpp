@@ -67,8 +67,8 @@ void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const st
   }
 }
 
-const char* DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar, canvas::PictureFit fit,
-                       std::string_view identity = {}) {
+canvas::ErrorOr<void> DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar, canvas::PictureFit fit,
+                                 std::string_view identity = {}) {
   canvas.SetPictureFit(fit);
   return canvas.DrawPictureFrom(avatar, kAvatarFrame.x, kAvatarFrame.y, kAvatarFrame.width, kAvatarFrame.height,
                                 identity);
@@ -91,15 +91,17 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs, platform::
   const canvas::PictureFit fit = inputs.AvatarFit();
   if (!avatar) return;
   // The file's identity lets the canvas show an unchanged photo again at once.
-  DrawAvatar(
+  (void)DrawAvatar(
       canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); }, fit,
       avatar->Identity());
 }
 
-const char* ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts, const canvas::ByteSource& avatar,
-                            platform::TickCounter& ticks, std::atomic<std::uint32_t>& seed_counter) {
+canvas::ErrorOr<void> ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts,
+                                      const canvas::ByteSource& avatar, platform::TickCounter& ticks,
+                                      std::atomic<std::uint32_t>& seed_counter) {
   DrawTexts(canvas, texts.nickname, texts.qq_number, texts.signature, texts.impression, ticks, seed_counter);
-  return avatar ? DrawAvatar(canvas, avatar, texts.avatar_fit) : nullptr;
+  if (!avatar) return {};
+  return DrawAvatar(canvas, avatar, texts.avatar_fit);
 }
 
 }  // namespace card

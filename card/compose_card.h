@@ -16,8 +16,9 @@ void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs, platform::
 // The same card from texts in hand and an avatar read from `avatar` (none
 // when it is empty), with the tag colours drawn from `seed_counter` instead
 // of the process-wide SeedCounter, so that a card made on any thread comes
-// out as in a fresh process. Returns why the avatar was not drawn, or nullptr.
-const char* ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts, const canvas::ByteSource& avatar,
-                            platform::TickCounter& ticks, std::atomic<std::uint32_t>& seed_counter);
+// out as in a fresh process. Fails with why the avatar was not drawn.
+canvas::ErrorOr<void> ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts,
+                                      const canvas::ByteSource& avatar, platform::TickCounter& ticks,
+                                      std::atomic<std::uint32_t>& seed_counter);
 
 }  // namespace card

@@ -20,8 +20,8 @@ constexpr int kCardDpi = 96;
 
 CardRenderer::CardRenderer() : canvas_(card::CardBackgroundBytes(), kCardDpi) {}
 
-const char* CardRenderer::Compose(const card::CardInputs& inputs, std::uint32_t ticks,
-                                  std::optional<std::span<const std::uint8_t>> avatar, int scale) {
+canvas::ErrorOr<void> CardRenderer::Compose(const card::CardInputs& inputs, std::uint32_t ticks,
+                                            std::optional<std::span<const std::uint8_t>> avatar, int scale) {
   // A canvas is made at one scale; another scale takes a new one.
   if (scale != canvas_.Scale()) canvas_ = canvas::CardCanvas(card::CardBackgroundBytes(scale), kCardDpi, scale);
   canvas::ByteSource source;

@@ -20,9 +20,9 @@ class CardRenderer {
 
   // Composes the card with these ticks, as a fresh process would, and the
   // avatar from `avatar` (none without), at `scale` device pixels per card
-  // pixel. Returns why the avatar was refused, or nullptr.
-  const char* Compose(const card::CardInputs& inputs, std::uint32_t ticks,
-                      std::optional<std::span<const std::uint8_t>> avatar, int scale = 1);
+  // pixel. Fails with why the avatar was refused.
+  canvas::ErrorOr<void> Compose(const card::CardInputs& inputs, std::uint32_t ticks,
+                                std::optional<std::span<const std::uint8_t>> avatar, int scale = 1);
 
   // The card composed last: JPEG the very bytes Save writes, PNG the same
   // pixels without loss, BMP the snapshot. Empty when encoding failed.

@@ -167,11 +167,12 @@ Response CardAnswer(const HandlerSetup& setup, const Request& request, const Tar
 
   if (!renderer) return ErrorResponse(500, "no renderer on this thread");
   const auto start = std::chrono::steady_clock::now();
-  if (const char* refusal = renderer->Compose(card.inputs, ticks, avatar, card.scale)) {
-    if (!upload) return ErrorResponse(400, "avatar " + Quoted(*avatar_name) + ": " + refusal);
+  if (const canvas::ErrorOr<void> composed = renderer->Compose(card.inputs, ticks, avatar, card.scale); !composed) {
+    const std::string_view refusal = composed.Reason();
+    if (!upload) return ErrorResponse(400, "avatar " + Quoted(*avatar_name) + ": " + std::string(refusal));
     const bool no_picture = std::find(kNoPicture.begin(), kNoPicture.end(), refusal) != kNoPicture.end();
     if (no_picture && setup.metrics) setup.metrics->CountUploadRefused("not_a_picture");
-    return ErrorResponse(no_picture ? 415 : 400, std::string("avatar: ") + refusal);
+    return ErrorResponse(no_picture ? 415 : 400, "avatar: " + std::string(refusal));
   }
   Response response;
   response.body = renderer->Encode(route.format);

@@ -36,15 +36,15 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
   // A canvas is made at one scale; another scale takes a new one.
   if (checked.scale != canvas_.Scale())
     canvas_ = canvas::CardCanvas(card::CardBackgroundBytes(checked.scale), kCardDpi, checked.scale);
-  const char* refusal = nullptr;
+  canvas::ErrorOr<void> composed;
   if (checked.ticks) {
     platform::FixedTickCounter ticks(*checked.ticks);
     std::atomic<std::uint32_t> seed_counter{0};  // as in a fresh process
-    refusal = card::ComposeCardFrom(canvas_, checked.inputs, avatar, ticks, seed_counter);
+    composed = card::ComposeCardFrom(canvas_, checked.inputs, avatar, ticks, seed_counter);
   } else {
-    refusal = card::ComposeCardFrom(canvas_, checked.inputs, avatar, platform::SystemTicks(), card::SeedCounter());
+    composed = card::ComposeCardFrom(canvas_, checked.inputs, avatar, platform::SystemTicks(), card::SeedCounter());
   }
-  if (refusal) return "avatar " + Quoted(avatar_name) + ": " + refusal;
+  if (!composed) return "avatar " + Quoted(avatar_name) + ": " + composed.Reason();
   return std::nullopt;
 }
 

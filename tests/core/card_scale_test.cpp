@@ -137,7 +137,7 @@ CardCanvas Compose(const card::CardInputs& texts, int scale, const std::vector<s
   platform::FixedTickCounter ticks(4242);
   std::atomic<std::uint32_t> seed{0};
   std::size_t at = 0;
-  card::ComposeCardFrom(
+  (void)card::ComposeCardFrom(
       canvas, texts,
       [&](std::uint8_t* buffer, std::size_t size) {
         const std::size_t n = std::min(size, avatar.size() - at);

@@ -154,7 +154,7 @@ TEST(CropToFill, EveryKindOfPictureDrawsAsItsCutOutStretched) {
       drawn.DrawPicture(*decoded, f.x, f.y, f.width, f.height);
       from_bytes.DrawPictureBytes(p.bytes, f.x, f.y, f.width, f.height);
       std::size_t at = 0;
-      const char* refusal = from_file.DrawPictureFrom(
+      const auto drawn_from_file = from_file.DrawPictureFrom(
           [&](std::uint8_t* buffer, std::size_t size) {
             const std::size_t n = std::min(size, p.bytes.size() - at);
             std::copy_n(p.bytes.data() + at, n, buffer);
@@ -162,7 +162,7 @@ TEST(CropToFill, EveryKindOfPictureDrawsAsItsCutOutStretched) {
             return n;
           },
           f.x, f.y, f.width, f.height);
-      EXPECT_EQ(refusal, nullptr) << where;
+      EXPECT_TRUE(drawn_from_file) << where << ": " << drawn_from_file.Reason();
       EXPECT_TRUE(SamePixels(drawn, model)) << where << ": the decoded picture";
       EXPECT_TRUE(SamePixels(from_bytes, model)) << where << ": the bytes";
       EXPECT_TRUE(SamePixels(from_file, model)) << where << ": the file";

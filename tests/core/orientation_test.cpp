@@ -159,7 +159,8 @@ TEST(Orientation, EveryOrientationShowsThePictureUpright) {
             at += n;
             return n;
           };
-          EXPECT_EQ(from_file.DrawPictureFrom(read, kFrameX, kFrameY, kFrameWidth, kFrameHeight, "the photo"), nullptr);
+          const auto drawn = from_file.DrawPictureFrom(read, kFrameX, kFrameY, kFrameWidth, kFrameHeight, "the photo");
+          EXPECT_TRUE(drawn) << drawn.Reason();
           EXPECT_TRUE(SameCanvas(from_file, expected)) << "time " << time;
           from_file.PaintBackground({0, 0, CardCanvas::kWidth, CardCanvas::kHeight});
         }

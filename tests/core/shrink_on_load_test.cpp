@@ -177,10 +177,10 @@ TEST(ShrinkOnLoad, AStreamedPictureDrawsAsTheSameBytesInMemory) {
       in_memory.SetChangeListener([&] { ++memory_changes; });
       streamed.SetChangeListener([&] { ++streamed_changes; });
       in_memory.DrawPictureBytes(p.bytes, 5, 5, 78, 128);
-      const char* refusal = streamed.DrawPictureFrom(Pieces(p.bytes, chunk), 5, 5, 78, 128);
+      const auto drawn = streamed.DrawPictureFrom(Pieces(p.bytes, chunk), 5, 5, 78, 128);
       const std::string where = std::string(p.name) + " in pieces of " + std::to_string(chunk);
       EXPECT_EQ(streamed_changes, memory_changes) << where;
-      EXPECT_EQ(refusal == nullptr, streamed_changes == 1) << where;
+      EXPECT_EQ(drawn.has_value(), streamed_changes == 1) << where;
       EXPECT_TRUE(std::equal(Pixels(in_memory), Pixels(in_memory) + CardCanvas::kWidth * CardCanvas::kHeight * 3,
                              Pixels(streamed)))
           << where;
@@ -196,7 +196,7 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
   EXPECT_FALSE(canvas::DecodePicture(huge)) << "decoding whole holds the picture: capped";
 
   CardCanvas bare(card::CardBackgroundBytes()), drawn(card::CardBackgroundBytes());
-  EXPECT_EQ(drawn.DrawPictureFrom(Pieces(huge, 1 << 16), 5, 5, 78, 128), nullptr);
+  EXPECT_TRUE(drawn.DrawPictureFrom(Pieces(huge, 1 << 16), 5, 5, 78, 128));
   // The claimed picture is mostly libjpeg's grey fill: the frame shows it.
   EXPECT_EQ(drawn.PixelAt(40, 100), (canvas::Rgb{128, 128, 128}));
   EXPECT_FALSE(drawn.PixelAt(40, 100) == bare.PixelAt(40, 100));
@@ -204,7 +204,7 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
   // A progressive file shrunk to an eighth is read for its DC scans alone:
   // it draws, the claimed picture grey as the baseline one.
   CardCanvas eighth(card::CardBackgroundBytes());
-  EXPECT_EQ(eighth.DrawPictureFrom(Pieces(huge_progressive, 1 << 16), 5, 5, 78, 128), nullptr);
+  EXPECT_TRUE(eighth.DrawPictureFrom(Pieces(huge_progressive, 1 << 16), 5, 5, 78, 128));
   EXPECT_EQ(eighth.PixelAt(40, 100), (canvas::Rgb{128, 128, 128}));
 
   // At other scales libjpeg keeps every coefficient until the last scan: the
@@ -232,11 +232,11 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
   expected.DrawPictureBytes(photo, 5, 5, 78, 128);
   int changes = 0;
   canvas.SetChangeListener([&] { ++changes; });
-  ASSERT_EQ(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"), nullptr);
+  ASSERT_TRUE(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"));
   EXPECT_GT(reads, 0);
   canvas.SetBackgroundPicture(card::CardBackgroundBytes());
   reads = changes = 0;
-  EXPECT_EQ(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"), nullptr);
+  EXPECT_TRUE(canvas.DrawPictureFrom(counted(photo), 5, 5, 78, 128, "photo, version 1"));
   EXPECT_EQ(reads, 0) << "shown as remembered";
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(
@@ -255,8 +255,8 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
       want.DrawPictureBytes(*c.bytes, c.rectangle.x, c.rectangle.y, c.rectangle.width, c.rectangle.height);
       canvas.SetBackgroundPicture(card::CardBackgroundBytes());
       reads = 0;
-      canvas.DrawPictureFrom(counted(*c.bytes), c.rectangle.x, c.rectangle.y, c.rectangle.width, c.rectangle.height,
-                             c.identity);
+      (void)canvas.DrawPictureFrom(counted(*c.bytes), c.rectangle.x, c.rectangle.y, c.rectangle.width,
+                                   c.rectangle.height, c.identity);
       // Without an identity nothing is remembered: read every time.
       EXPECT_EQ(reads > 0, time == 0 || *c.identity == 0) << c.identity << " " << c.rectangle.width;
       EXPECT_TRUE(std::equal(Pixels(want), Pixels(want) + CardCanvas::kWidth * CardCanvas::kHeight * 3, Pixels(canvas)))
