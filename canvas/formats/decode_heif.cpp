@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "canvas/formats/decode_picture.h"
+#include "canvas/formats/rgba_pixels.h"
 
 namespace canvas {
 namespace {
 
 constexpr std::int64_t kRgbaBytes = 4;
-constexpr std::uint8_t kOpaque = 255;
 
 struct ContextDeleter {
   void operator()(heif_context* context) const { heif_context_free(context); }
@@ -98,27 +98,25 @@ DecodeResult DecodeHeif(ByteSpan bytes, PictureFormat format) {
       std::memcpy(picture.rgb.data() + y * row_bytes, plane + y * static_cast<std::size_t>(stride), row_bytes);
     return picture;
   }
-  const bool premultiplied = heif_image_is_premultiplied_alpha(image.get()) != 0;
   picture.alpha.resize(count);
   bool all_opaque = true;
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    const std::uint8_t* src = plane + y * static_cast<std::size_t>(stride);
-    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x, src += kRgbaBytes) {
-      const std::size_t i = y * static_cast<std::size_t>(width) + x;
-      const unsigned a = src[3];
+    const std::size_t first = y * static_cast<std::size_t>(width);
+    all_opaque = SplitRgba(plane + y * static_cast<std::size_t>(stride), static_cast<std::size_t>(width),
+                           picture.rgb.data() + first * 3, picture.alpha.data() + first) &&
+                 all_opaque;
+  }
+  // The canvas wants straight colour; undone, rounded.
+  if (heif_image_is_premultiplied_alpha(image.get()) != 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned a = picture.alpha[i];
       for (std::size_t c = 0; c < 3; ++c) {
-        unsigned v = src[c];
-        // The canvas wants straight colour; undone, rounded.
-        if (premultiplied) v = a == 0 ? 0 : std::min(255u, (v * 255 + a / 2) / a);
-        picture.rgb[i * 3 + c] = static_cast<std::uint8_t>(v);
+        std::uint8_t& v = picture.rgb[i * 3 + c];
+        v = static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (v * 255u + a / 2) / a));
       }
-      picture.alpha[i] = static_cast<std::uint8_t>(a);
-      all_opaque = all_opaque && a == kOpaque;
     }
   }
-  // Alpha that hides nothing draws as plain colour.
-  picture.layout = all_opaque ? PixelLayout::Rgb : PixelLayout::RgbAlpha;
-  if (all_opaque) picture.alpha.clear();
+  KeepAlphaIfUsed(picture, all_opaque);
   return picture;
 }
 

@@ -5,10 +5,12 @@
 // Transparency is kept as alpha, for the canvas to blend with what is below.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "canvas/formats/byte_reader.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/png_reader.h"
+#include "canvas/formats/rgba_pixels.h"
 
 namespace canvas {
 namespace {
@@ -84,16 +86,6 @@ const char* ReadHeader(ByteSpan bytes, Header& header) {
 // A 16-bit sample scaled to 8 bits, rounded.
 std::uint8_t Narrow(std::uint32_t sample) { return static_cast<std::uint8_t>((sample * 255 + 32767) / 65535); }
 
-// Keeps alpha only where it hides something.
-void SetAlpha(DecodedPicture& picture, bool all_opaque) {
-  if (all_opaque) {
-    picture.alpha.clear();
-    picture.layout = PixelLayout::Rgb;
-  } else {
-    picture.layout = PixelLayout::RgbAlpha;
-  }
-}
-
 DecodeResult DecodeSixteenBits(PngReader& png, DecodedPicture picture, std::size_t count) {
   const bool alpha = png.HasAlpha();
   const std::size_t channels = alpha ? 4 : 3;
@@ -116,7 +108,7 @@ DecodeResult DecodeSixteenBits(PngReader& png, DecodedPicture picture, std::size
       all_opaque = all_opaque && picture.alpha[i] == kOpaque;
     }
   }
-  SetAlpha(picture, !alpha || all_opaque);
+  KeepAlphaIfUsed(picture, !alpha || all_opaque);
   return picture;
 }
 
@@ -147,19 +139,7 @@ DecodeResult DecodePng(ByteSpan bytes) {
 
   std::vector<std::uint8_t> rgba(count * kRgbaBytes);
   if (!png.Read(PngReader::Pixels::Rgba, rgba.data())) return DecodeFailure{"PNG: image data damaged or cut short"};
-  picture.alpha.resize(count);
-  bool all_opaque = true;
-  // Pack RGBA down to RGB inside the same buffer: no second full-size copy.
-  std::uint8_t* pixels = rgba.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    picture.alpha[i] = pixels[i * kRgbaBytes + 3];
-    all_opaque = all_opaque && picture.alpha[i] == kOpaque;
-    std::memmove(pixels + i * 3, pixels + i * kRgbaBytes, 3);
-  }
-  rgba.resize(count * 3);
-  picture.rgb = std::move(rgba);
-  // An alpha channel that hides nothing draws as plain colour.
-  SetAlpha(picture, all_opaque);
+  TakeRgba(picture, std::move(rgba));
   return picture;
 }
 

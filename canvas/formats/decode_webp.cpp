@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "canvas/formats/decode_picture.h"
+#include "canvas/formats/rgba_pixels.h"
 
 namespace canvas {
 namespace {
@@ -40,24 +41,6 @@ void ShrunkSize(std::int32_t width, std::int32_t height, std::int32_t min_width,
   if (factor >= 1.0) return;
   out_width = std::clamp(static_cast<std::int32_t>(std::ceil(width * factor)), 1, width);
   out_height = std::clamp(static_cast<std::int32_t>(std::ceil(height * factor)), 1, height);
-}
-
-// RGBA packed down to RGB and alpha within the same buffer; alpha that hides
-// nothing draws as plain colour.
-void TakeRgba(DecodedPicture& picture, std::vector<std::uint8_t> rgba) {
-  const std::size_t count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-  picture.alpha.resize(count);
-  bool all_opaque = true;
-  std::uint8_t* pixels = rgba.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    picture.alpha[i] = pixels[i * kRgbaBytes + 3];
-    all_opaque = all_opaque && picture.alpha[i] == kOpaque;
-    std::memmove(pixels + i * 3, pixels + i * kRgbaBytes, 3);
-  }
-  rgba.resize(count * 3);
-  picture.rgb = std::move(rgba);
-  picture.layout = all_opaque ? PixelLayout::Rgb : PixelLayout::RgbAlpha;
-  if (all_opaque) picture.alpha.clear();
 }
 
 // One still image (a file's bitstream, or an animation frame's), decoded at
