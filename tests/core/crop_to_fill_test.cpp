@@ -15,6 +15,7 @@
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture_fit.h"
 #include "card/card_background.h"
+#include "tests/support/photo_samples.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -26,6 +27,7 @@ using canvas::PictureWindow;
 using canvas::Region;
 using canvas::Rgb;
 using testing_pictures::Bytes;
+using testing_pictures::PhotoSamples;
 
 constexpr Region kFrame{5, 5, 78, 128};
 
@@ -196,23 +198,6 @@ TEST(CropToFill, AHeldPartDrawsAsTheWholePictureWould) {
     }
     EXPECT_TRUE(SamePixels(drawn, Model(held, kFrame))) << c.name;
   }
-}
-
-// Photo-like samples: broad gradients, a sharp edge and a little noise.
-Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
-  Bytes samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                static_cast<std::size_t>(components));
-  std::size_t i = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < components; ++c) {
-        seed = seed * 1103515245u + 12345u;
-        const int noise = static_cast<int>((seed >> 24) % 13) - 6;
-        const int edge = x * 3 > width ? 60 : 0;
-        const int v = 40 + (x * 120) / width + (y * (60 + 30 * c)) / height + edge + noise;
-        samples[i++] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-      }
-  return samples;
 }
 
 // A JPEG far larger than its frame is read shrunk, and streamed: it shows the

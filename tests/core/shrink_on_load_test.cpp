@@ -12,6 +12,7 @@
 #include "canvas/formats/jpeg_row_reader.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
+#include "tests/support/photo_samples.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -19,24 +20,8 @@ namespace {
 using canvas::ByteSource;
 using canvas::CardCanvas;
 using canvas::JpegRowReader;
+using testing_pictures::PhotoSamples;
 using Bytes = std::vector<std::uint8_t>;
-
-// Photo-like samples: broad gradients, a sharp edge and a little noise.
-Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
-  Bytes samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                static_cast<std::size_t>(components));
-  std::size_t i = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < components; ++c) {
-        seed = seed * 1103515245u + 12345u;
-        const int noise = static_cast<int>((seed >> 24) % 13) - 6;
-        const int edge = x * 3 > width ? 60 : 0;
-        const int v = 40 + (x * 120) / width + (y * (60 + 30 * c)) / height + edge + noise;
-        samples[i++] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-      }
-  return samples;
-}
 
 // A JPEG written by libjpeg at quality 85, baseline or progressive.
 Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool progressive = false) {

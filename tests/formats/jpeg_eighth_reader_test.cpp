@@ -12,6 +12,7 @@
 #include "canvas/formats/jpeg_errors.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "tests/support/jpeg_eighth_compare.h"
+#include "tests/support/photo_samples.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -19,20 +20,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing_pictures::JpegLayout;
 
-// Photo-like samples: gradients, an edge and some noise in every component.
+// Noisy photo-like samples: many AC codes for the reader to step over.
 Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
-  Bytes samples;
-  samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                  static_cast<std::size_t>(components));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < components; ++c) {
-        seed = seed * 1103515245u + 12345u;
-        const int noise = static_cast<int>((seed >> 24) % 31) - 15;
-        const int v = 30 + (x * 140) / width + (y * (50 + 40 * c)) / height + (x * 5 > width * 2 ? 50 : 0) + noise;
-        samples.push_back(static_cast<std::uint8_t>(std::clamp(v, 0, 255)));
-      }
-  return samples;
+  return testing_pictures::PhotoSamples(width, height, components, seed, 15);
 }
 
 // YCbCr samples whose colour is flat over each 32 x 32 tile: every colour
