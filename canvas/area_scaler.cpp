@@ -1,243 +1,27 @@
 #include "canvas/area_scaler.h"
 
 #include <algorithm>
-#include <bit>
-#include <cassert>
-#include <cstring>
-#include <type_traits>
+#include <utility>
+#include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "canvas/area_axis.h"
+#include "canvas/area_sum_across.h"
+#include "canvas/rounded_divider.h"
 
 namespace canvas {
 namespace {
 
-// Overlaps are measured in units of 1/(source*target) of the whole axis:
-// source pixel i spans [i*target, (i+1)*target), target pixel j spans
-// [j*source, (j+1)*source). Every target pixel's weights add up to `source`.
-// Most source pixels under a target pixel are covered whole, with the weight
-// min(source, target); they form one run, so they are summed plainly and
-// multiplied once, and only the partly covered ones at the ends carry their
-// own weights. Sums are exact integers, so the order of adding is free.
-struct Edge {
-  std::int32_t index;
-  std::uint32_t weight;
-};
+using area::Axis;
+using area::kMaxFloatArea;
+using area::Lanes;
+using area::MakeAxis;
+using area::MakeTaps;
+using area::RoundedDivider;
+using area::Span;
+using area::Taps;
 
-struct Span {
-  std::int32_t first = 0;       // first source pixel touched
-  std::int32_t last = 0;        // last source pixel touched
-  std::int32_t full_begin = 0;  // wholly covered source pixels: [full_begin, full_end)
-  std::int32_t full_end = 0;
-  Edge edges[2] = {};  // the partly covered ones
-  int edge_count = 0;
-};
-
-struct Axis {
-  std::uint32_t full_weight = 0;
-  std::vector<Span> spans;  // one per target pixel
-};
-
-Axis MakeAxis(std::int32_t source, std::int32_t target) {
-  Axis axis;
-  const auto s = static_cast<std::int64_t>(source);
-  const auto t = static_cast<std::int64_t>(target);
-  axis.full_weight = static_cast<std::uint32_t>(std::min(s, t));
-  axis.spans.resize(static_cast<std::size_t>(target));
-  for (std::int64_t j = 0; j < t; ++j) {
-    const std::int64_t begin = j * s;
-    const std::int64_t end = begin + s;
-    Span& span = axis.spans[static_cast<std::size_t>(j)];
-    span.first = static_cast<std::int32_t>(begin / t);
-    span.full_begin = span.full_end = span.first;
-    for (std::int64_t i = span.first; i < s && i * t < end; ++i) {
-      span.last = static_cast<std::int32_t>(i);
-      const auto weight = static_cast<std::uint32_t>(std::min(end, (i + 1) * t) - std::max(begin, i * t));
-      if (weight == axis.full_weight) {
-        if (span.full_begin == span.full_end) span.full_begin = static_cast<std::int32_t>(i);
-        span.full_end = static_cast<std::int32_t>(i + 1);
-      } else {
-        // Partly covered pixels lie only at the two ends.
-        assert(span.edge_count < 2);
-        span.edges[span.edge_count++] = Edge{static_cast<std::int32_t>(i), weight};
-      }
-    }
-  }
-  return axis;
-}
-
-// (n + d/2) / d, rounded down, for many n below 2^bits and one d: a
-// multiplication by a fixed-point reciprocal that is exact in that range.
-// With l = bits of d, any shift s >= bits + l and m = 2^s / d + 1, rounded
-// down, m * d lies in (2^s, 2^s + 2^l], so n * m / 2^s rounds down to n / d
-// for every n below 2^bits. m has at most bits + 2 bits, so for sums below
-// 2^31 the product fits 64 bits (Narrow); otherwise s is at least 64 and the
-// high half of a 128-bit product and a small shift give the quotient (Wide).
-class RoundedDivider {
- public:
-  RoundedDivider(std::uint64_t d, std::uint64_t largest_sum) : half_(d / 2) {
-    const int bits = static_cast<int>(std::bit_width(largest_sum + half_));
-    const int shift = bits + static_cast<int>(std::bit_width(d));
-    narrow_ = bits <= 31 && shift < 64;
-    if (narrow_) {
-      narrow_shift_ = shift;
-      narrow_multiplier_ = (std::uint64_t{1} << shift) / d + 1;
-    }
-    const int wide_shift = std::max(64, shift);
-    high_shift_ = wide_shift - 64;
-    wide_multiplier_ = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << wide_shift) / d + 1);
-  }
-  bool NarrowFits() const { return narrow_; }
-  std::uint8_t Narrow(std::uint64_t sum) const {
-    return static_cast<std::uint8_t>(((sum + half_) * narrow_multiplier_) >> narrow_shift_);
-  }
-  std::uint8_t Wide(std::uint64_t sum) const {
-    const auto high =
-        static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum + half_) * wide_multiplier_) >> 64);
-    return static_cast<std::uint8_t>(high >> high_shift_);
-  }
-
- private:
-  std::uint64_t half_;
-  bool narrow_ = false;
-  int narrow_shift_ = 0;
-  std::uint64_t narrow_multiplier_ = 0;
-  int high_shift_ = 0;
-  std::uint64_t wide_multiplier_ = 0;
-};
-
-// Every target pixel of an axis as the same number of weighted source
-// pixels from its first one on (zero weights past its last): the same loop
-// for every pixel, so nothing branches differently from pixel to pixel.
-struct Taps {
-  std::size_t count = 0;               // per target pixel
-  std::vector<std::int32_t> first;     // per target pixel
-  std::vector<std::uint32_t> weights;  // count per target pixel
-};
-
-Taps MakeTaps(const Axis& axis) {
-  Taps taps;
-  for (const Span& span : axis.spans)
-    taps.count = std::max(taps.count, static_cast<std::size_t>(span.last - span.first + 1));
-  taps.first.reserve(axis.spans.size());
-  taps.weights.assign(axis.spans.size() * taps.count, 0);
-  std::uint32_t* w = taps.weights.data();
-  for (const Span& span : axis.spans) {
-    taps.first.push_back(span.first);
-    for (std::int32_t i = span.full_begin; i < span.full_end; ++i) w[i - span.first] = axis.full_weight;
-    for (int e = 0; e < span.edge_count; ++e) w[span.edges[e].index - span.first] = span.edges[e].weight;
-    w += taps.count;
-  }
-  return taps;
-}
-
-// One target row from the column sums (which run on past the last column
-// with zeros, for the taps of the last pixels). Acc holds a whole pixel's
-// sum: 32 bits when the divider's narrow form fits. N is the tap count when
-// it is small and known, so the loop unrolls; 0 for any count.
-template <std::size_t C, typename Acc, std::size_t N, typename ColumnSum>
-void SumAcross(const ColumnSum* sums, const Taps& taps, const RoundedDivider& divide, std::uint8_t* out) {
-  const std::size_t count = N ? N : taps.count;
-  const std::uint32_t* w = taps.weights.data();
-  for (const std::int32_t first : taps.first) {
-    const ColumnSum* s = sums + static_cast<std::size_t>(first) * C;
-    Acc acc[C] = {};
-    for (std::size_t k = 0; k < count; ++k, s += C) {
-      const Acc weight = w[k];
-      for (std::size_t ch = 0; ch < C; ++ch) acc[ch] += weight * s[ch];
-    }
-    for (std::size_t ch = 0; ch < C; ++ch)
-      out[ch] = std::is_same_v<Acc, std::uint32_t> ? divide.Narrow(acc[ch]) : divide.Wide(acc[ch]);
-    out += C;
-    w += count;
-  }
-}
-
-template <std::size_t C, typename ColumnSum>
-void SumAcross(const ColumnSum* sums, const Taps& taps, const RoundedDivider& divide, std::uint8_t* out) {
-  if (divide.NarrowFits()) {
-    switch (taps.count) {
-      case 2: return SumAcross<C, std::uint32_t, 2>(sums, taps, divide, out);
-      case 3: return SumAcross<C, std::uint32_t, 3>(sums, taps, divide, out);
-      case 4: return SumAcross<C, std::uint32_t, 4>(sums, taps, divide, out);
-      default: return SumAcross<C, std::uint32_t, 0>(sums, taps, divide, out);
-    }
-  }
-  SumAcross<C, std::uint64_t, 0>(sums, taps, divide, out);
-}
-
-template <typename ColumnSum>
-void SumAcross(std::size_t channels, const ColumnSum* sums, const Taps& taps, const RoundedDivider& divide,
-               std::uint8_t* out) {
-  switch (channels) {
-    case 1: return SumAcross<1>(sums, taps, divide, out);
-    case 2: return SumAcross<2>(sums, taps, divide, out);
-    case 3: return SumAcross<3>(sums, taps, divide, out);
-    default: return SumAcross<4>(sums, taps, divide, out);
-  }
-}
-
-// Small pictures (the usual avatar) take a float path, where one vector
-// operation weighs a whole pixel: four lanes loaded from the pixel's first
-// channel on (lanes past its channels are ignored). It is exact: with
-// sw * sh <= kMaxFloatArea every column sum, product and pixel sum stays
-// below 2^24, where floats hold integers exactly, and the quotient of a
-// correctly rounded division, truncated, is (sum + d/2) / d rounded down,
-// as d < 2^17 keeps a remainder of at least 1/d apart from the next integer.
-constexpr std::uint64_t kMaxFloatArea = 0xFFFF;
-typedef float Lanes __attribute__((vector_size(16)));
-typedef std::int32_t IntLanes __attribute__((vector_size(16)));
-
-// Four lanes of 0..255 as four bytes.
-inline void StoreFourBytes(IntLanes v, std::uint8_t* out) {
-#ifdef __SSE2__
-  __m128i words;
-  std::memcpy(&words, &v, sizeof words);
-  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, words), words);
-  const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
-  std::memcpy(out, &bytes, sizeof bytes);
-#else
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v[i]);
-#endif
-}
-
-// `weights` holds each tap's weight in all four lanes; `out` has room for
-// three bytes more than the row, as each pixel is stored as four bytes.
-template <std::size_t C, std::size_t N>
-void SumAcrossLanes(const float* columns, const Taps& taps, const Lanes* weights, float half, float d,
-                    std::uint8_t* out) {
-  const std::size_t count = N ? N : taps.count;
-  const Lanes* w = weights;
-  for (const std::int32_t first : taps.first) {
-    const float* s = columns + static_cast<std::size_t>(first) * C;
-    Lanes acc = {0, 0, 0, 0};
-    for (std::size_t k = 0; k < count; ++k, s += C) {
-      Lanes pixel;
-      std::memcpy(&pixel, s, sizeof pixel);
-      acc += w[k] * pixel;
-    }
-    // Lanes past the channels hold parts of the next pixel: the store of
-    // the next pixel (or the spare bytes) covers them.
-    StoreFourBytes(__builtin_convertvector((acc + half) / d, IntLanes), out);
-    out += C;
-    w += count;
-  }
-}
-
-template <std::size_t C>
-void SumAcrossFloat(const float* columns, const Taps& taps, const Lanes* weights, std::uint64_t d, std::uint8_t* out) {
-  const std::uint64_t half_d = d / 2;  // rounds as the integer path does
-  const auto half = static_cast<float>(half_d);
-  const auto divisor = static_cast<float>(d);
-  switch (taps.count) {
-    case 2: return SumAcrossLanes<C, 2>(columns, taps, weights, half, divisor, out);
-    case 3: return SumAcrossLanes<C, 3>(columns, taps, weights, half, divisor, out);
-    case 4: return SumAcrossLanes<C, 4>(columns, taps, weights, half, divisor, out);
-    default: return SumAcrossLanes<C, 0>(columns, taps, weights, half, divisor, out);
-  }
-}
-
+// The first pass: source rows summed per column into the target row they
+// fall under; whole rows plainly, rows at its ends with their weights.
 template <typename Sum>
 void Assign(Sum* sum, const std::uint8_t* src, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) sum[i] = src[i];
@@ -342,13 +126,7 @@ struct AreaScaler::Impl {
   void SumAcrossFloat(const std::vector<Sum>& sums) {
     for (std::size_t i = 0; i < row_values; ++i) float_columns[i] = static_cast<float>(sums[i]);
     const std::uint64_t d = static_cast<std::uint64_t>(source_width) * static_cast<std::uint64_t>(source_height);
-    const Lanes* w = float_weights.data();
-    switch (channels) {
-      case 1: return canvas::SumAcrossFloat<1>(float_columns.data(), column_taps, w, d, out.data());
-      case 2: return canvas::SumAcrossFloat<2>(float_columns.data(), column_taps, w, d, out.data());
-      case 3: return canvas::SumAcrossFloat<3>(float_columns.data(), column_taps, w, d, out.data());
-      default: return canvas::SumAcrossFloat<4>(float_columns.data(), column_taps, w, d, out.data());
-    }
+    area::SumAcrossFloat(channels, float_columns.data(), column_taps, float_weights.data(), d, out.data());
   }
 
   template <typename Sum>
@@ -395,13 +173,13 @@ struct AreaScaler::Impl {
       if (float_path)
         SumAcrossFloat(weighted16);
       else
-        SumAcross(channels, weighted16.data(), column_taps, divide, out.data());
+        area::SumAcross(channels, weighted16.data(), column_taps, divide, out.data());
     } else {
       CombineRows(weighted32);
       if (float_path)
         SumAcrossFloat(weighted32);
       else
-        SumAcross(channels, weighted32.data(), column_taps, divide, out.data());
+        area::SumAcross(channels, weighted32.data(), column_taps, divide, out.data());
     }
     target_row(target_y, out.data());
     plain_rows = 0;
