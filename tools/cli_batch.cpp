@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -18,6 +18,7 @@
 #include "tools/card_options.h"
 #include "tools/cli_common.h"
 #include "tools/commands.h"
+#include "tools/ordered_jobs.h"
 
 namespace cli {
 namespace {
@@ -39,7 +40,6 @@ struct Row {
 
 // What a job made of a row: the file's bytes, or the refusal.
 struct Made {
-  bool ready = false;
   std::optional<std::string> refusal;
   platform::Bytes bytes;
 };
@@ -311,66 +311,19 @@ class BatchCommand final : public Command {
 
   int Make(const std::vector<Row>& rows) {
     const std::size_t total = rows.size();
-    std::vector<Made> made(total);
-    std::mutex mutex;
-    std::condition_variable made_one;     // a job finished a row
-    std::condition_variable written_one;  // the writer moved on
-    std::size_t next_row = 0;
-    std::size_t committed = 0;
-    // Jobs run at most this far ahead of the writer, so memory stays bounded.
-    const std::size_t ahead = static_cast<std::size_t>(jobs_) * 8 + 16;
-    // A writer that has caught up waits for a run of rows, not for each one:
-    // a wake-up per card costs the jobs a good part of what writing it does.
-    constexpr std::size_t kRun = 8;
-    bool writer_waiting = false;
-    const auto run_made = [&](std::size_t r) {  // under the lock
-      return made[r].ready && made[std::min(total, r + kRun) - 1].ready;
-    };
-
-    const auto job = [&] {
-      CardMaker maker;
-      for (;;) {
-        std::size_t r;
-        {
-          std::unique_lock lock(mutex);
-          written_one.wait(lock, [&] { return next_row >= total || next_row < committed + ahead; });
-          if (next_row >= total) return;
-          r = next_row++;
-        }
-        Made result = MakeRow(rows[r], maker);
-        result.ready = true;
-        bool wake = false;
-        {
-          std::lock_guard lock(mutex);
-          made[r] = std::move(result);
-          wake = writer_waiting && run_made(committed);
-        }
-        if (wake) made_one.notify_all();
-      }
-    };
-    std::vector<std::thread> threads;
     const std::size_t job_count =
         std::min<std::size_t>(static_cast<std::size_t>(jobs_), std::max<std::size_t>(total, 1));
-    for (std::size_t j = 0; j < job_count; ++j) threads.emplace_back(job);
-
     Progress progress(total, StandardErrorIsTerminal());
     // Paths on the same terminal as the progress line take its place for a moment.
     const bool paths_on_terminal = StandardOutputIsTerminal();
     std::size_t failed = 0;
     std::size_t written_count = 0;
     std::optional<std::size_t> stopped_at;  // the row the disk filled up at
-    for (std::size_t r = 0; r < total; ++r) {
-      Made current;
-      {
-        std::unique_lock lock(mutex);
-        if (!made[r].ready) {
-          writer_waiting = true;
-          made_one.wait(lock, [&] { return run_made(r); });
-          writer_waiting = false;
-        }
-        current = std::move(made[r]);
-        made[r] = Made{};
-      }
+    const auto new_job = [this, &rows]() -> std::function<Made(std::size_t)> {
+      auto maker = std::make_shared<CardMaker>();  // one per job, kept from row to row
+      return [this, &rows, maker](std::size_t r) { return MakeRow(rows[r], *maker); };
+    };
+    const auto take = [&](std::size_t r, Made current) {
       std::string written;
       std::optional<WriteFailure> failure;
       if (current.refusal)
@@ -378,12 +331,6 @@ class BatchCommand final : public Command {
       else
         failure = Write(rows[r], current, written);
       const bool out_of_space = failure && IsOutOfSpace(failure->error);
-      {
-        std::lock_guard lock(mutex);
-        committed = r + 1;
-        if (out_of_space) next_row = total;  // the jobs take no more rows
-      }
-      written_one.notify_all();
       if (failure) {
         ++failed;
         progress.Clear();
@@ -397,12 +344,10 @@ class BatchCommand final : public Command {
         if (paths_on_terminal) std::fflush(stdout);
       }
       progress.Update(r + 1);
-      if (out_of_space) {
-        stopped_at = rows[r].number;
-        break;
-      }
-    }
-    for (std::thread& t : threads) t.join();
+      if (out_of_space) stopped_at = rows[r].number;
+      return !out_of_space;
+    };
+    RunOrderedJobs<Made>(total, job_count, new_job, take);
     progress.Clear();
     std::fflush(stdout);
     std::string summary = std::to_string(written_count) + " of " + std::to_string(total) + " cards written in " +
