@@ -6,6 +6,7 @@
 # same ticks: the same cards, written in row order after the IMG1.jpg
 # already there, each the very file render makes of its row, and nothing
 # from the bad rows.
+include(${CMAKE_CURRENT_LIST_DIR}/cli_steps.cmake)
 set(expected_out "out/IMG2.jpg;out/ann.png")
 set(expected_err
     "showcard-cli batch: row 3: signature: a line break at byte 11, where the window's box holds one line"
@@ -23,8 +24,7 @@ endfunction()
 
 foreach(jobs 1 3)
   set(dir "${WORK}/out${jobs}")
-  file(REMOVE_RECURSE "${dir}")
-  file(MAKE_DIRECTORY "${dir}")
+  fresh_folder("${dir}")
   file(WRITE "${dir}/IMG1.jpg" "taken")
   execute_process(COMMAND "${CLI}" batch table/cards.csv --dir out${jobs} --jobs ${jobs} --ticks 77
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -57,32 +57,15 @@ foreach(jobs 1 3)
 endforeach()
 
 foreach(name IN LISTS expected_files)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/out1/${name}" "${WORK}/out3/${name}"
-                  RESULT_VARIABLE differ)
-  if(differ)
-    message(FATAL_ERROR "${name} differs between one job and three")
-  endif()
+  expect_same("${WORK}/out1/${name}" "${WORK}/out3/${name}" "${name} differs between one job and three")
 endforeach()
 
 # Rows 2 and 6 as render makes them.
-function(render_row file)
-  execute_process(COMMAND "${CLI}" render --ticks 77 ${ARGN} ${file} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc
-                  ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "render ${ARGN}: ${err}")
-  endif()
-endfunction()
-render_row(row2.jpg "--nickname=Li, Lei" --qq 10001 "--signature=He said \"hi\"" --impression "爱笑、爱旅行"
-           --avatar table/avatars/01.jpg)
-render_row(row6.png --nickname Ann --qq 10005 --signature "a, b, c" --impression "甲、乙、丙"
-           --avatar table/avatars/06.gif)
+run_cli("${WORK}" render --ticks 77 "--nickname=Li, Lei" --qq 10001 "--signature=He said \"hi\"" --impression "爱笑、爱旅行"
+        --avatar table/avatars/01.jpg row2.jpg)
+run_cli("${WORK}" render --ticks 77 --nickname Ann --qq 10005 --signature "a, b, c" --impression "甲、乙、丙"
+        --avatar table/avatars/06.gif row6.png)
 foreach(pair "IMG2.jpg|row2.jpg" "ann.png|row6.png")
-  string(REPLACE "|" ";" files "${pair}")
-  list(GET files 0 batch)
-  list(GET files 1 render)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/out1/${batch}" "${WORK}/${render}"
-                  RESULT_VARIABLE differ)
-  if(differ)
-    message(FATAL_ERROR "the batch's ${batch} differs from render's ${render}")
-  endif()
+  split_pair("${pair}" batch render)
+  expect_same("${WORK}/out1/${batch}" "${WORK}/${render}" "the batch's ${batch} differs from render's ${render}")
 endforeach()

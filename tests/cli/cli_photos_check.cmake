@@ -1,18 +1,9 @@
 # Photos as people have them (HEIC, AVIF, WebP, a JPEG turned by its Exif
 # orientation): decode names each kind and its size as a viewer shows it, and
 # render draws each avatar exactly as it draws the picture decode wrote.
+include(${CMAKE_CURRENT_LIST_DIR}/cli_steps.cmake)
 set(dir "${WORK}/photos")
-file(REMOVE_RECURSE "${dir}")
-file(MAKE_DIRECTORY "${dir}")
-
-function(run)
-  execute_process(COMMAND "${CLI}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  WORKING_DIRECTORY "${dir}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${ARGN}: exit ${rc}: ${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+fresh_folder("${dir}")
 
 # file | what decode prints
 set(photos
@@ -29,19 +20,14 @@ set(photos
     # Stored 40 x 30 with Orientation 6: upright it stands 30 x 40.
     "turned6.jpg|Jpeg 30x40")
 foreach(row IN LISTS photos)
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 expected)
-  run(decode "${PHOTOS}/${name}" "${name}.png")
+  split_pair("${row}" name expected)
+  run_cli("${dir}" decode "${PHOTOS}/${name}" "${name}.png")
   string(STRIP "${out}" out)
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "decode ${name} printed \"${out}\", expected \"${expected}\"")
   endif()
-  run(render --ticks 4242 --avatar "${PHOTOS}/${name}" "${name}-card.bmp")
-  run(render --ticks 4242 --avatar "${name}.png" "${name}-decoded-card.bmp")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${dir}/${name}-card.bmp" "${dir}/${name}-decoded-card.bmp"
-                  RESULT_VARIABLE differ)
-  if(differ)
-    message(FATAL_ERROR "the card with ${name} differs from the card with the picture decode wrote of it")
-  endif()
+  run_cli("${dir}" render --ticks 4242 --avatar "${PHOTOS}/${name}" "${name}-card.bmp")
+  run_cli("${dir}" render --ticks 4242 --avatar "${name}.png" "${name}-decoded-card.bmp")
+  expect_same("${dir}/${name}-card.bmp" "${dir}/${name}-decoded-card.bmp"
+              "the card with ${name} differs from the card with the picture decode wrote of it")
 endforeach()
