@@ -41,8 +41,10 @@ void AddCardOptions(CLI::App& command, CardOptions& options) {
   AddCardOptionRows(command, options.request);
 }
 
-std::optional<std::string> CheckOptions(const CardOptions& options, card::CheckedCard& card) {
-  return card::CheckCardRequest(options.request, "--", card);
+std::optional<std::string> ComposeFromOptions(const CardOptions& options, CardMaker& maker) {
+  card::CheckedCard checked;
+  if (auto refusal = card::CheckCardRequest(options.request, "--", checked)) return refusal;
+  return maker.Compose(checked, options.avatar);
 }
 
 }  // namespace cli

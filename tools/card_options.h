@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "card/card_request.h"
+#include "tools/card_maker.h"
 
 namespace cli {
 
@@ -24,7 +25,8 @@ CLI::Validator WholeNumber(std::int64_t least, std::int64_t most);
 // The card's options other than the texts (--ticks ...), read into `request`.
 void AddCardOptionRows(CLI::App& command, card::CardRequest& request);
 
-// The request checked, or the refusal.
-std::optional<std::string> CheckOptions(const CardOptions& options, card::CheckedCard& card);
+// The card of the options composed on `maker`, or the refusal of an option,
+// a text or the avatar.
+std::optional<std::string> ComposeFromOptions(const CardOptions& options, CardMaker& maker);
 
 }  // namespace cli

@@ -105,13 +105,19 @@ std::string Resolve(std::string_view folder, std::string_view utf8_path) {
   return path + std::string(utf8_path);
 }
 
-bool StandardErrorIsTerminal() {
+namespace {
+
+bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
+  return _isatty(_fileno(stream)) != 0;
 #else
-  return isatty(STDERR_FILENO) != 0;
+  return isatty(fileno(stream)) != 0;
 #endif
 }
+
+}  // namespace
+
+bool StandardErrorIsTerminal() { return IsTerminal(stderr); }
 
 std::string WithSampleFolder(std::string_view utf8_path) {
   constexpr std::string_view kFolder = "QQshow";
@@ -136,12 +142,22 @@ std::string WithSampleFolder(std::string_view utf8_path) {
   return platform::Utf8FromPath(sample);
 }
 
-bool StandardOutputIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stdout)) != 0;
-#else
-  return isatty(STDOUT_FILENO) != 0;
-#endif
+bool StandardOutputIsTerminal() { return IsTerminal(stdout); }
+
+std::optional<FileFormat> ChooseOutputFormat(std::string_view command, const std::string& format_option,
+                                             const std::string& output, const OutputFormats& formats) {
+  if (!format_option.empty()) return FormatNamed(format_option);
+  if (output == kStandardStream) {
+    Complain(command, "writing to standard output needs --format " + std::string(formats.options));
+    return std::nullopt;
+  }
+  std::optional<FileFormat> format = FormatOfPath(output);
+  if (!format || (*format == FileFormat::Jpeg && !formats.jpeg)) {
+    Complain(command, "cannot tell the format of " + Quoted(output) + ": name it " + std::string(formats.extensions) +
+                          ", or give --format");
+    return std::nullopt;
+  }
+  return format;
 }
 
 bool IsOutOfSpace(const std::error_code& error) {

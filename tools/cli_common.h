@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "tools/picture_files.h"
 
 namespace cli {
 
@@ -61,6 +62,18 @@ bool IsOutOfSpace(const std::error_code& error);
 // The folder, created with its parents when it is not there. On failure the
 // message: `cannot use "x": not a folder`.
 std::optional<std::string> MakeFolder(std::string_view utf8_path);
+
+// The formats a command writes, as its messages name them.
+struct OutputFormats {
+  std::string_view options;     // for --format, e.g. "png or bmp"
+  std::string_view extensions;  // e.g. ".png or .bmp"
+  bool jpeg = false;            // whether a .jpg OUTPUT is one
+};
+
+// The format to write `output` in: --format's when given, else the one its
+// name asks for. Otherwise complains and gives nothing, a usage error.
+std::optional<FileFormat> ChooseOutputFormat(std::string_view command, const std::string& format_option,
+                                             const std::string& output, const OutputFormats& formats);
 
 // Sets up the standard streams for binary data (Windows translates line ends).
 void UseBinaryStandardStreams();

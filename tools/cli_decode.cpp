@@ -50,16 +50,9 @@ class DecodeCommand final : public Command {
   }
 
   int Run() override {
-    std::optional<FileFormat> format;
-    if (!format_.empty()) {
-      format = FormatNamed(format_);
-    } else if (output_ == kStandardStream) {
-      Complain(kName, "writing to standard output needs --format png or bmp");
-      return kExitUsage;
-    } else if (format = FormatOfPath(output_); !format || *format == FileFormat::Jpeg) {
-      Complain(kName, "cannot tell the format of " + Quoted(output_) + ": name it .png or .bmp, or give --format");
-      return kExitUsage;
-    }
+    const std::optional<FileFormat> format =
+        ChooseOutputFormat(kName, format_, output_, {"png or bmp", ".png or .bmp", false});
+    if (!format) return kExitUsage;
     platform::Bytes bytes;
     if (auto reason = ReadInput(WithSampleFolder(input_), platform::kMaxPictureFileBytes, bytes)) {
       Complain(kName, "cannot read " + Quoted(input_) + ": " + *reason);

@@ -26,24 +26,11 @@ class RenderCommand final : public Command {
   }
 
   int Run() override {
-    std::optional<FileFormat> format;
-    if (!format_.empty()) {
-      format = FormatNamed(format_);
-    } else if (output_ == kStandardStream) {
-      Complain(kName, "writing to standard output needs --format bmp, png or jpg");
-      return kExitUsage;
-    } else if (!(format = FormatOfPath(output_))) {
-      Complain(kName, "cannot tell the format of " + Quoted(output_) +
-                          ": name it .bmp, .png, .jpg or .jpeg, or give --format");
-      return kExitUsage;
-    }
-    card::CheckedCard checked;
-    if (auto refusal = CheckOptions(card_, checked)) {
-      Complain(kName, *refusal);
-      return kExitFailure;
-    }
+    const std::optional<FileFormat> format =
+        ChooseOutputFormat(kName, format_, output_, {"bmp, png or jpg", ".bmp, .png, .jpg or .jpeg", true});
+    if (!format) return kExitUsage;
     CardMaker maker;
-    if (auto refusal = maker.Compose(checked, card_.avatar)) {
+    if (auto refusal = ComposeFromOptions(card_, maker)) {
       Complain(kName, *refusal);
       return kExitFailure;
     }

@@ -40,13 +40,8 @@ class SaveCommand final : public Command {
   }
 
   int Run() override {
-    card::CheckedCard checked;
-    if (auto refusal = CheckOptions(card_, checked)) {
-      Complain(kName, *refusal);
-      return kExitFailure;
-    }
     CardMaker maker;
-    if (auto refusal = maker.Compose(checked, card_.avatar)) {
+    if (auto refusal = ComposeFromOptions(card_, maker)) {
       Complain(kName, *refusal);
       return kExitFailure;
     }
