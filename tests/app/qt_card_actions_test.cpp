@@ -17,10 +17,12 @@
 
 #include "app/qt/program.h"
 #include "app/qt/theme.h"
+#include "tests/app/qt_program_fixture.h"
 #include "card/card_background.h"
 #include "platform/gbk.h"
 
 using app::Box;
+using app::qt::BareCard;
 using app::qt::MainWindow;
 using app::qt::Program;
 
@@ -77,13 +79,6 @@ QImage Rgb(const QImage& image) {
 // The inside of the avatar frame on the card.
 const QRect kAvatarFrame(5, 5, 78, 128);
 
-QImage Bare() {
-  canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
-  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, canvas::CardCanvas::kWidth * 3,
-                QImage::Format_RGB888)
-      .copy();
-}
-
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -92,20 +87,10 @@ QByteArray ReadAll(const QString& path) {
 
 }  // namespace
 
-class QtCardActionsTest : public QObject {
+class QtCardActionsTest : public QObject, app::qt::QtProgramFixture<Recorder> {
   Q_OBJECT
 
  private:
-  Recorder recorder_;
-  platform::FixedTickCounter ticks_{1000};
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<QTemporaryDir> temp_;
-
-  MainWindow& W() { return program_->Window(); }
-  app::qt::GbkLineEdit* B(Box box) { return W().BoxWidget(box); }
-  QWindow* Handle() { return W().windowHandle(); }
-  QImage Card() { return W().Canvas()->CardImage(); }
-
   // The program over the fake services, saving into the temporary folder,
   // started with its first card composed.
   void Start() {
@@ -124,12 +109,6 @@ class QtCardActionsTest : public QObject {
     QTest::qWait(400);
     program_->Behaviour().ComposeCard();
   }
-
-  void Focus(Box box) {
-    B(box)->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), B(box));
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Handle(), key, mods); }
 
   // A right click on the canvas, through the window as the window system sends it.
   void RightClick(QPoint canvas_point) {
@@ -156,21 +135,12 @@ class QtCardActionsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    app::qt::SetUpApplication();
-  }
+  void initTestCase() { SetUpApplicationOnce(); }
   void init() {
-    recorder_ = Recorder{};
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
+    StartAfresh();
     ClearClipboard();
   }
-  void cleanup() {
-    program_.reset();
-    temp_.reset();
-    qApp->setStyleSheet(QString());
-  }
+  void cleanup() { CleanUp(); }
 
   // --- The menu --------------------------------------------------------------
 
@@ -383,14 +353,14 @@ class QtCardActionsTest : public QObject {
       QMimeData data;
       data.setUrls(c.urls);
       QVERIFY2(Drop(data, c.at), c.what);
-      QVERIFY2(Card() != Bare(), c.what);
+      QVERIFY2(Card() != BareCard(), c.what);
       QCOMPARE(B(Box::AvatarPath)->text(), c.urls.first().toLocalFile());
       // Composed from the dropped file, as typing the path and pressing a key would.
       // Composed from the dropped file, as typing the path and pressing a
       // key would. (The tags' colours change from one card to the next, so
       // the avatar's frame is compared.)
       const QImage dropped = Card().copy(kAvatarFrame);
-      QVERIFY(dropped != Bare().copy(kAvatarFrame));
+      QVERIFY(dropped != BareCard().copy(kAvatarFrame));
       program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
       program_->Behaviour().ComposeCard();
       QCOMPARE(dropped, Card().copy(kAvatarFrame));

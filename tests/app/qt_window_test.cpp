@@ -22,12 +22,14 @@
 #include "app/app_texts.h"
 #include "app/qt/program.h"
 #include "app/qt/theme.h"
+#include "tests/app/qt_program_fixture.h"
 #include "app/window_layout.h"
 #include "card/card_background.h"
 #include "card/initial_texts.h"
 #include "platform/gbk.h"
 
 using app::Box;
+using app::qt::BareCard;
 using app::qt::MainWindow;
 using app::qt::Program;
 
@@ -69,16 +71,9 @@ app::qt::SystemServices FakeServices(Recorder& r) {
   return s;
 }
 
-QImage Bare() {
-  canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
-  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, canvas::CardCanvas::kWidth * 3,
-                QImage::Format_RGB888)
-      .copy();
-}
-
 // Pixels of the avatar frame's interior that differ from the bare background.
 int AvatarPixelsChanged(const QImage& card) {
-  const QImage bare = Bare();
+  const QImage bare = BareCard();
   int n = 0;
   for (int y = 5; y < 133; ++y)
     for (int x = 5; x < 83; ++x)
@@ -88,20 +83,10 @@ int AvatarPixelsChanged(const QImage& card) {
 
 }  // namespace
 
-class QtWindowTest : public QObject {
+class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
   Q_OBJECT
 
  private:
-  Recorder recorder_;
-  platform::FixedTickCounter ticks_{1000};
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<QTemporaryDir> temp_;
-
-  MainWindow& W() { return program_->Window(); }
-  app::qt::GbkLineEdit* B(Box box) { return W().BoxWidget(box); }
-  QWindow* Handle() { return W().windowHandle(); }
-  QImage Card() { return W().Canvas()->CardImage(); }
-
   // Builds the program over the fake services; `run_directory` empty: the source tree.
   void Make(const QString& run_directory = QString(), app::CardSaver saver = {}) {
     app::qt::ProgramSetup setup;
@@ -117,7 +102,7 @@ class QtWindowTest : public QObject {
   void StartAndSettle() {
     program_->Start();
     QVERIFY(QTest::qWaitForWindowActive(&W()));
-    QTRY_VERIFY_WITH_TIMEOUT(Card() != Bare(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Card() != BareCard(), 5000);
     QCOMPARE(QApplication::focusWidget(), B(Box::Nickname));
   }
 
@@ -131,29 +116,11 @@ class QtWindowTest : public QObject {
       QTest::sendKeyEvent(QTest::Click, Handle(), key, QString(c), Qt::NoModifier);
     }
   }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Handle(), key, mods); }
-  void Focus(Box box) {
-    B(box)->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), B(box));
-  }
 
  private slots:
-  void initTestCase() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    app::qt::SetUpApplication();
-  }
-
-  void init() {
-    recorder_ = Recorder{};
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
-  }
-
-  void cleanup() {
-    program_.reset();
-    temp_.reset();
-    qApp->setStyleSheet(QString());
-  }
+  void initTestCase() { SetUpApplicationOnce(); }
+  void init() { StartAfresh(); }
+  void cleanup() { CleanUp(); }
 
   // --- The window and its controls -------------------------------
 
@@ -214,7 +181,7 @@ class QtWindowTest : public QObject {
     QCOMPARE(shot.copy(1, 1, 273, 159), card);
     // A change of the pixels repaints the view.
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
-    QTRY_COMPARE(W().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888).copy(1, 1, 273, 159), Bare());
+    QTRY_COMPARE(W().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888).copy(1, 1, 273, 159), BareCard());
   }
 
   void themeIsAStyleSheet() {
@@ -641,21 +608,21 @@ class QtWindowTest : public QObject {
     Make();
     StartAndSettle();
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
-    QCOMPARE(Card(), Bare());
+    QCOMPARE(Card(), BareCard());
     Focus(Box::Signature);
     const QString text = B(Box::Signature)->text();
     Key(Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(Card() != Bare());
+    QTRY_VERIFY(Card() != BareCard());
     QCOMPARE(B(Box::Signature)->text(), text);  // the key was consumed
     // Other modifiers may be held too.
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
     Key(Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(Card() != Bare());
+    QTRY_VERIFY(Card() != BareCard());
     // Alt with another letter finds nothing and types nothing.
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
     Key(Qt::Key_X, Qt::AltModifier);
     QTest::qWait(150);
-    QCOMPARE(Card(), Bare());
+    QCOMPARE(Card(), BareCard());
     QCOMPARE(B(Box::Signature)->text(), text);
   }
 
@@ -694,7 +661,7 @@ class QtWindowTest : public QObject {
     QVERIFY(AvatarPixelsChanged(Card()) > 1000);  // composed from the path without the "x"
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
     Key(Qt::Key_Left);  // an arrow key composes too, now from the path with the "x"
-    QVERIFY(Card() != Bare());
+    QVERIFY(Card() != BareCard());
     QCOMPARE(AvatarPixelsChanged(Card()), 0);  // no such file: no avatar
     QCOMPARE(B(Box::AvatarPath)->cursorPosition(), path.size());
   }
@@ -706,7 +673,7 @@ class QtWindowTest : public QObject {
     for (Qt::Key key : {Qt::Key_Shift, Qt::Key_F1, Qt::Key_Control, Qt::Key_Down, Qt::Key_Return}) {
       program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
       QTest::sendKeyEvent(QTest::Press, Handle(), key, QString(), Qt::NoModifier);
-      QVERIFY2(Card() != Bare(), qPrintable(QString::number(key, 16)));
+      QVERIFY2(Card() != BareCard(), qPrintable(QString::number(key, 16)));
       QTest::sendKeyEvent(QTest::Release, Handle(), key, QString(), Qt::NoModifier);
     }
     QCOMPARE(recorder_.requests.size(), 0);
@@ -719,7 +686,7 @@ class QtWindowTest : public QObject {
     for (int i = 0; i < 3; ++i) {
       program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
       QTest::simulateEvent(Handle(), true, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), i > 0);
-      QVERIFY(Card() != Bare());
+      QVERIFY(Card() != BareCard());
     }
     QTest::simulateEvent(Handle(), false, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), false);
   }
@@ -814,8 +781,8 @@ class QtWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), B(Box::Nickname));
     QCOMPARE(B(Box::Nickname)->selectedText(), QStringLiteral("KW-T"));
     QTRY_COMPARE(B(Box::AvatarPath)->text(), kSourceDir + "/QQshow/01.jpg");
-    QCOMPARE(Card(), Bare());
-    QTRY_VERIFY_WITH_TIMEOUT(Card() != Bare(), 5000);
+    QCOMPARE(Card(), BareCard());
+    QTRY_VERIFY_WITH_TIMEOUT(Card() != BareCard(), 5000);
     QVERIFY2(shown.elapsed() >= 295, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(AvatarPixelsChanged(Card()) > 1000);  // with the first avatar
 

@@ -1,0 +1,66 @@
+#pragma once
+// What the Qt front end's tests share: the program under test over replaced
+// services, the parts of its window they reach, and the bare card.
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "app/qt/program.h"
+#include "canvas/card_canvas.h"
+#include "card/card_background.h"
+#include "platform/tick_counter.h"
+
+namespace app::qt {
+
+// The card's background with nothing drawn on it, as the window draws it at 96 dpi.
+inline QImage BareCard() {
+  canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
+  return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, canvas::CardCanvas::kWidth * 3,
+                QImage::Format_RGB888)
+      .copy();
+}
+
+// `Recorder` is what the test's replaced services write into; it comes first
+// so that it outlives the program, whose services refer to it.
+template <typename Recorder>
+class QtProgramFixture {
+ protected:
+  Recorder recorder_;
+  platform::FixedTickCounter ticks_{1000};
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<QTemporaryDir> temp_;
+
+  MainWindow& W() { return program_->Window(); }
+  GbkLineEdit* B(Box box) { return W().BoxWidget(box); }
+  QWindow* Handle() { return W().windowHandle(); }
+  QImage Card() { return W().Canvas()->CardImage(); }
+
+  void Focus(Box box) {
+    B(box)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), B(box));
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Handle(), key, mods); }
+
+  // For initTestCase: the application as the program sets it up.
+  static void SetUpApplicationOnce() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetUpApplication();
+  }
+  // For init: nothing recorded yet, and a fresh temporary folder.
+  void StartAfresh() {
+    recorder_ = Recorder{};
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+  }
+  // For cleanup: the window gone, the folder removed, the style as it was.
+  void CleanUp() {
+    program_.reset();
+    temp_.reset();
+    qApp->setStyleSheet(QString());
+  }
+};
+
+}  // namespace app::qt
