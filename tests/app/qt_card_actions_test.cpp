@@ -17,9 +17,9 @@
 
 #include "app/qt/program.h"
 #include "app/qt/theme.h"
-#include "tests/app/qt_program_fixture.h"
 #include "card/card_background.h"
 #include "platform/gbk.h"
+#include "tests/app/qt_program_fixture.h"
 
 using app::Box;
 using app::qt::BareCard;

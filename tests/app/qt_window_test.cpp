@@ -22,11 +22,11 @@
 #include "app/app_texts.h"
 #include "app/qt/program.h"
 #include "app/qt/theme.h"
-#include "tests/app/qt_program_fixture.h"
 #include "app/window_layout.h"
 #include "card/card_background.h"
 #include "card/initial_texts.h"
 #include "platform/gbk.h"
+#include "tests/app/qt_program_fixture.h"
 
 using app::Box;
 using app::qt::BareCard;
@@ -181,7 +181,8 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     QCOMPARE(shot.copy(1, 1, 273, 159), card);
     // A change of the pixels repaints the view.
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
-    QTRY_COMPARE(W().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888).copy(1, 1, 273, 159), BareCard());
+    QTRY_COMPARE(W().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888).copy(1, 1, 273, 159),
+                 BareCard());
   }
 
   void themeIsAStyleSheet() {

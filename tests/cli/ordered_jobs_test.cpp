@@ -45,12 +45,14 @@ std::function<bool(std::size_t, std::string)> Record(Taken& taken, std::size_t s
 TEST(OrderedJobs, TakesItemsInOrderOnAnyNumberOfThreads) {
   for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
     Taken one;
-    EXPECT_EQ(RunOrderedJobs<std::string>(count, 1, [count] { return SlowFirst(count); }, Record(one)), count);
+    EXPECT_EQ(RunOrderedJobs<std::string>(
+                  count, 1, [count] { return SlowFirst(count); }, Record(one)),
+              count);
     for (const std::size_t threads : {std::size_t{2}, std::size_t{4}, std::size_t{64}}) {
       SCOPED_TRACE("count " + std::to_string(count) + ", threads " + std::to_string(threads));
       Taken many;
-      const std::size_t taken =
-          RunOrderedJobs<std::string>(count, threads, [count] { return SlowFirst(count); }, Record(many));
+      const std::size_t taken = RunOrderedJobs<std::string>(
+          count, threads, [count] { return SlowFirst(count); }, Record(many));
       EXPECT_EQ(taken, count);
       EXPECT_EQ(many.items, one.items);
       for (std::size_t i = 0; i < many.order.size(); ++i) EXPECT_EQ(many.order[i], i);
@@ -181,9 +183,10 @@ TEST(OrderedJobs, AnExceptionFromTheTakerStopsTheWorkers) {
 }
 
 TEST(OrderedJobs, MoveOnlyItems) {
-  const auto worker = [] { return std::function<std::unique_ptr<int>(std::size_t)>([](std::size_t i) {
-    return std::make_unique<int>(static_cast<int>(i) * 2);
-  }); };
+  const auto worker = [] {
+    return std::function<std::unique_ptr<int>(std::size_t)>(
+        [](std::size_t i) { return std::make_unique<int>(static_cast<int>(i) * 2); });
+  };
   int sum = 0;
   RunOrderedJobs<std::unique_ptr<int>>(10, 3, worker, [&](std::size_t, std::unique_ptr<int> item) {
     sum += *item;
