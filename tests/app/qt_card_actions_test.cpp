@@ -22,9 +22,6 @@
 #include "tests/app/qt_program_fixture.h"
 
 using app::Box;
-using app::qt::BareCard;
-using app::qt::MainWindow;
-using app::qt::Program;
 
 namespace {
 
@@ -100,7 +97,7 @@ class QtCardActionsTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     setup.ticks = &ticks_;
     setup.saver = app::DefaultCardSaver();
     setup.dpi = 96;
-    program_ = std::make_unique<Program>(std::move(setup));
+    program_ = std::make_unique<app::qt::Program>(std::move(setup));
     program_->Start();
     QVERIFY(QTest::qWaitForWindowActive(&W()));
     // The start-up path points into the temporary folder, where there is no
@@ -353,14 +350,14 @@ class QtCardActionsTest : public QObject, app::qt::QtProgramFixture<Recorder> {
       QMimeData data;
       data.setUrls(c.urls);
       QVERIFY2(Drop(data, c.at), c.what);
-      QVERIFY2(Card() != BareCard(), c.what);
+      QVERIFY2(Card() != app::qt::BareCard(), c.what);
       QCOMPARE(B(Box::AvatarPath)->text(), c.urls.first().toLocalFile());
       // Composed from the dropped file, as typing the path and pressing a key would.
       // Composed from the dropped file, as typing the path and pressing a
       // key would. (The tags' colours change from one card to the next, so
       // the avatar's frame is compared.)
       const QImage dropped = Card().copy(kAvatarFrame);
-      QVERIFY(dropped != BareCard().copy(kAvatarFrame));
+      QVERIFY(dropped != app::qt::BareCard().copy(kAvatarFrame));
       program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
       program_->Behaviour().ComposeCard();
       QCOMPARE(dropped, Card().copy(kAvatarFrame));

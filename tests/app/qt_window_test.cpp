@@ -30,8 +30,6 @@
 
 using app::Box;
 using app::qt::BareCard;
-using app::qt::MainWindow;
-using app::qt::Program;
 
 namespace {
 
@@ -95,7 +93,7 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     setup.ticks = &ticks_;
     setup.saver = std::move(saver);
     setup.dpi = 96;
-    program_ = std::make_unique<Program>(std::move(setup));
+    program_ = std::make_unique<app::qt::Program>(std::move(setup));
   }
 
   // Starts it, waits until the window is active and the first card is there.

@@ -2,22 +2,17 @@
 # .png the same pixels, .jpg and .jpeg the very bytes save writes for the same
 # inputs and ticks; --format with "-" writes the same bytes to stdout.
 set(card --ticks 4242 --nickname "名片" --qq 12345 --impression "ab、cd" --avatar "${WORK}/01.jpg")
+include(${CMAKE_CURRENT_LIST_DIR}/cli_steps.cmake)
 set(dir "${WORK}/formats")
-file(REMOVE_RECURSE "${dir}")
+fresh_folder("${dir}")
 file(MAKE_DIRECTORY "${dir}/save")
 
 function(run)
-  execute_process(COMMAND "${CLI}" ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err WORKING_DIRECTORY "${dir}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${ARGN}: exit ${rc}: ${err}")
-  endif()
+  run_cli("${dir}" ${ARGN})
 endfunction()
 
 function(same a b)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${dir}/${a}" "${dir}/${b}" RESULT_VARIABLE differ)
-  if(differ)
-    message(FATAL_ERROR "${a} and ${b} differ")
-  endif()
+  expect_same("${dir}/${a}" "${dir}/${b}" "${a} and ${b} differ")
 endfunction()
 
 function(head file expected)
