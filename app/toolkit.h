@@ -135,6 +135,11 @@ class Toolkit {
   // Puts the picture on the clipboard in both forms; false when the
   // clipboard could not be written.
   virtual bool PutPictureOnClipboard(const ClipboardPicture& picture) = 0;
+  // The canvas's accessible description (GBK, CanvasDescription in
+  // app/accessible_names.h), given after every composition so that a screen
+  // reader reads out the card now shown. A front end without an
+  // accessibility layer has nothing to tell.
+  virtual void SetCanvasDescription(std::string_view gbk_text) { (void)gbk_text; }
 };
 
 }  // namespace app

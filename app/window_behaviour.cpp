@@ -1,5 +1,6 @@
 #include "app/window_behaviour.h"
 
+#include "app/accessible_names.h"
 #include "app/app_texts.h"
 #include "app/gbk_text.h"
 #include "app/run_directory.h"
@@ -112,6 +113,8 @@ void WindowBehaviour::LoadFirstCard() {
 void WindowBehaviour::ComposeCard() {
   BoxInputs inputs(toolkit_, actions_.AvatarFit());
   card::ComposeCard(canvas_, inputs, ticks_);
+  const card::CardInputs& shown = inputs.Read();
+  toolkit_.SetCanvasDescription(CanvasDescription(shown.nickname, shown.qq_number, shown.signature, shown.impression));
 }
 
 void WindowBehaviour::SaveCard() {

@@ -39,16 +39,19 @@ CardSaver DefaultCardSaver();
 class BoxInputs final : public card::CardInputSource {
  public:
   BoxInputs(Toolkit& toolkit, canvas::PictureFit fit) : toolkit_(toolkit), fit_(fit) {}
-  std::string Nickname() override { return toolkit_.BoxText(Box::Nickname); }
-  std::string QqNumber() override { return toolkit_.BoxText(Box::QqNumber); }
-  std::string Signature() override { return toolkit_.BoxText(Box::Signature); }
-  std::string Impression() override { return toolkit_.BoxText(Box::Impression); }
+  std::string Nickname() override { return read_.nickname = toolkit_.BoxText(Box::Nickname); }
+  std::string QqNumber() override { return read_.qq_number = toolkit_.BoxText(Box::QqNumber); }
+  std::string Signature() override { return read_.signature = toolkit_.BoxText(Box::Signature); }
+  std::string Impression() override { return read_.impression = toolkit_.BoxText(Box::Impression); }
   platform::Path AvatarPath() override { return toolkit_.BoxPath(Box::AvatarPath); }
   canvas::PictureFit AvatarFit() override { return fit_; }
+  // The texts as last read: what the card composed from them shows.
+  const card::CardInputs& Read() const { return read_; }
 
  private:
   Toolkit& toolkit_;
   canvas::PictureFit fit_;
+  card::CardInputs read_;
 };
 
 class WindowBehaviour {

@@ -71,6 +71,9 @@ class FakeToolkit final : public Toolkit {
   // The clipboard.
   std::vector<ClipboardPicture> clipboard;
   bool clipboard_works = true;
+  // The canvas's descriptions, in turn; kept out of `log`, whose order the
+  // window's tests compare.
+  std::vector<std::string> canvas_descriptions;
 
   std::string& Text(Box box) { return texts[static_cast<std::size_t>(box)]; }
   Selection& SelectionOf(Box box) { return selections[static_cast<std::size_t>(box)]; }
@@ -167,6 +170,7 @@ class FakeToolkit final : public Toolkit {
     clipboard.push_back(picture);
     return true;
   }
+  void SetCanvasDescription(std::string_view gbk_text) override { canvas_descriptions.emplace_back(gbk_text); }
 
   // Runs the oldest pending call; false when there is none.
   bool RunNext() {
