@@ -1,12 +1,29 @@
 #include "app/qt/canvas_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QPainter>
 
 namespace app::qt {
+namespace {
+
+// The canvas is a picture to assistive tools, not an empty pane: its name
+// and description (the card's texts) are read out as an image's.
+QAccessibleInterface* CanvasAccessible(const QString&, QObject* object) {
+  if (auto* view = dynamic_cast<CanvasView*>(object)) return new QAccessibleWidget(view, QAccessible::Graphic);
+  return nullptr;
+}
+
+}  // namespace
 
 CanvasView::CanvasView(canvas::CardCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(CanvasAccessible);
+    return true;
+  }();
+  (void)factory_installed;
   setFixedSize(canvas::CardCanvas::kWidth + 2 * kBorder, canvas::CardCanvas::kHeight + 2 * kBorder);
   setFocusPolicy(Qt::NoFocus);  // not a tab stop
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "app/accessible_names.h"
 #include "app/qt/key_codes.h"
 #include "app/qt/qt_toolkit.h"
 #include "platform/gbk.h"
@@ -30,6 +31,7 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
 
   canvas_view_ = new CanvasView(canvas, this);
   canvas_view_->setObjectName("画板");
+  canvas_view_->setAccessibleName(FromGbk(kCanvasAccessibleName));
   canvas_view_->move(kCanvasRect.x, kCanvasRect.y);
   canvas_view_->SetContextMenuHandler([this](int x, int y) {
     if (behaviour_) behaviour_->OnCanvasContextMenu(x, y);
@@ -65,6 +67,9 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
     Place(box, entry.rect);
     box->setAcceptDrops(false);
     box->installEventFilter(this);
+    // Named by its label, as a screen reader would otherwise have to guess.
+    box->setAccessibleName(FromGbk(AccessibleName(ControlOf(entry.box))));
+    labels_[index]->setBuddy(box);
     boxes_[index] = box;
     controls_[static_cast<std::size_t>(ControlOf(entry.box))] = box;
   }
@@ -80,6 +85,7 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas)
     button->setFocusPolicy(Qt::StrongFocus);
     Place(button, entry.rect);
     button->installEventFilter(this);
+    button->setAccessibleName(FromGbk(AccessibleName(entry.control)));  // without "(&A)"
     return button;
   };
   generate_ = make_button(kGenerateButton, "生成");

@@ -268,4 +268,9 @@ bool QtToolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {
   return true;
 }
 
+void QtToolkit::SetCanvasDescription(std::string_view gbk_text) {
+  // Qt tells the accessibility bus of the change itself.
+  window_.Canvas()->setAccessibleDescription(FromGbk(gbk_text));
+}
+
 }  // namespace app::qt

@@ -104,6 +104,7 @@ class QtToolkit final : public Toolkit {
   std::optional<std::size_t> ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) override;
   std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override;
   bool PutPictureOnClipboard(const ClipboardPicture& picture) override;
+  void SetCanvasDescription(std::string_view gbk_text) override;
 
  private:
   MainWindow& window_;

@@ -1,6 +1,7 @@
 // The Qt front end of 窗口, run with QT_QPA_PLATFORM=offscreen.
 // Message boxes, the file dialog and the shell's "open" are replaced; no real
 // QFileDialog or QMessageBox is ever shown here.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -181,6 +182,50 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     program_->Canvas().SetBackgroundPicture(card::CardBackgroundBytes());
     QTRY_COMPARE(W().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888).copy(1, 1, 273, 159),
                  BareCard());
+  }
+
+  // What assistive tools are told: the boxes by their labels, the buttons by
+  // their captions, the canvas as a picture of the card it shows now.
+  void accessibleNamesAndRoles() {
+    Make();
+    StartAndSettle();
+    struct Expected {
+      QWidget* widget;
+      QAccessible::Role role;
+      QString name;
+    };
+    const QList<Expected> expected = {
+        {B(Box::Nickname), QAccessible::EditableText, "昵称"},
+        {B(Box::QqNumber), QAccessible::EditableText, "QQ"},
+        {B(Box::Signature), QAccessible::EditableText, "签名"},
+        {B(Box::Impression), QAccessible::EditableText, "印象"},
+        {B(Box::AvatarPath), QAccessible::EditableText, "QQ秀"},
+        {W().GenerateButton(), QAccessible::Button, "生成"},
+        {W().SaveButton(), QAccessible::Button, "保存"},
+        {W().Canvas(), QAccessible::Graphic, "名片"},
+    };
+    for (const Expected& e : expected) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e.widget);
+      QVERIFY2(a, qPrintable(e.name));
+      QCOMPARE(a->role(), e.role);
+      QCOMPARE(a->text(QAccessible::Name), e.name);
+    }
+    // Each box is labelled by its label, for tools that follow the relation.
+    QAccessibleInterface* nickname = QAccessible::queryAccessibleInterface(B(Box::Nickname));
+    const auto labelled_by = nickname->relations(QAccessible::Label);
+    QVERIFY(!labelled_by.isEmpty());
+    QCOMPARE(labelled_by.first().first->object(), W().Label(0));
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(W().Canvas());
+    QCOMPARE(picture->text(QAccessible::Description),
+             QStringLiteral("KW-T(581264079)；签名：禾木小站  Hemu.Example；印象：『请添加QQ581264079！』 "));
+    // Typed text shows in the description once a key composes the card again.
+    Focus(Box::Signature);
+    B(Box::Signature)->selectAll();
+    Type("abc");
+    Key(Qt::Key_A, Qt::AltModifier);  // 生成
+    QCOMPARE(picture->text(QAccessible::Description),
+             QStringLiteral("KW-T(581264079)；签名：abc；印象：『请添加QQ581264079！』 "));
   }
 
   void themeIsAStyleSheet() {
