@@ -2,23 +2,21 @@
 // in row order. A bad row is reported and skipped; no file is half-written,
 // none is written outside DIR, and a full disk stops the batch.
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "platform/files.h"
+#include "tools/batch_rows.h"
 #include "tools/batch_table.h"
 #include "tools/card_maker.h"
 #include "tools/card_options.h"
 #include "tools/cli_common.h"
 #include "tools/commands.h"
 #include "tools/ordered_jobs.h"
+#include "tools/progress_line.h"
 
 namespace cli {
 namespace {
@@ -26,17 +24,7 @@ namespace {
 constexpr const char* kName = "batch";
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
-// One row of the table, as read: texts in UTF-8, paths as written there.
-struct Row {
-  std::size_t number = 0;
-  card::CardTexts texts;
-  std::string avatar;  // resolved against the table's folder; empty: no avatar
-  std::string file;    // relative to --dir; empty: the next free IMG<n>.jpg
-  std::optional<FileFormat> format;
-  std::optional<canvas::PictureFit> fit;  // empty: as --fit says
-  std::optional<int> scale;               // empty: as --scale says
-  std::optional<std::string> refusal;     // found before any work
-};
+using Row = CardRow;
 
 // What a job made of a row: the file's bytes, or the refusal.
 struct Made {
@@ -48,92 +36,6 @@ struct Made {
 struct WriteFailure {
   std::string message;
   std::error_code error;
-};
-
-// A path from a table as this system names it: "\" separates folders on
-// every system, as the tables people make on Windows write it.
-std::string WithSystemSeparators(std::string path) {
-#ifndef _WIN32
-  std::replace(path.begin(), path.end(), '\\', '/');
-#endif
-  return path;
-}
-
-// Whether a file named in the table (separators already the system's)
-// stays inside the folder: relative, without "..", and with no link among
-// its folders leading out.
-std::optional<std::string> OutsideFolder(const std::string& folder, const std::string& file) {
-  const std::string refusal = "file " + Quoted(file) + " is outside --dir; name a file inside it";
-  const bool drive = file.size() > 1 && file[1] == ':';
-  if (file.front() == '/' || file.front() == '\\' || drive) return refusal;
-  std::size_t start = 0;
-  for (std::size_t end = 0; end <= file.size(); ++end) {
-    if (end < file.size() && file[end] != '/' && file[end] != '\\') continue;
-    if (file.compare(start, end - start, "..") == 0 && end - start == 2) return refusal;
-    start = end + 1;
-  }
-  const std::string parent = FolderOf(file);
-  if (parent.empty()) return std::nullopt;
-  std::error_code error;
-  const platform::Path base = std::filesystem::weakly_canonical(ToPath(folder), error);
-  const platform::Path target =
-      error ? platform::Path() : std::filesystem::weakly_canonical(ToPath(Resolve(folder, parent)), error);
-  if (error) return "cannot tell where " + Quoted(file) + " goes: " + SystemReason(error);
-  const auto [mismatch, rest] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
-  if (mismatch != base.end()) return refusal;
-  return std::nullopt;
-}
-
-// "12.5 s" / "3 min 20 s"
-std::string Duration(double seconds) {
-  char text[32];
-  if (seconds < 60)
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-  else
-    std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
-  return text;
-}
-
-// The progress line on a terminal, rewritten in place at most ten times a
-// second. Whatever else goes to the terminal (a path written, a failure)
-// clears it first, and it is drawn again at once after.
-class Progress {
- public:
-  Progress(std::size_t total, bool shown) : total_(total), shown_(shown), start_(Clock::now()) {}
-
-  void Update(std::size_t done) {
-    if (!shown_) return;
-    const auto now = Clock::now();
-    if (!cleared_ && done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    cleared_ = false;
-    const double elapsed = Seconds();
-    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
-    const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
-    std::fprintf(stderr, "\r%zu/%zu cards, %.0f cards/s, %s left\033[K", done, total_, rate, Duration(left).c_str());
-    std::fflush(stderr);
-    visible_ = true;
-  }
-
-  // Clears the line, so that a line can take its place.
-  void Clear() {
-    if (!visible_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    visible_ = false;
-    cleared_ = true;
-  }
-
-  double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  std::size_t total_;
-  bool shown_;
-  bool visible_ = false;
-  bool cleared_ = false;  // drawn again at the next update, however soon
-  Clock::time_point start_;
-  Clock::time_point last_{};
 };
 
 class BatchCommand final : public Command {
@@ -193,71 +95,12 @@ class BatchCommand final : public Command {
       Complain(kName, *reason);
       return kExitFailure;
     }
-    std::vector<Row> rows = ReadRows(table);
-    return Make(rows);
+    CardRows rows = ReadCardRows(table, table_, directory_);
+    named_files_ = std::move(rows.named_files);
+    return Make(rows.rows);
   }
 
  private:
-  std::vector<Row> ReadRows(const BatchTable& table) {
-    const std::string base = table_ == kStandardStream ? std::string() : FolderOf(table_);
-    std::vector<Row> rows;
-    std::map<std::string, std::size_t> named;  // file -> the row naming it first
-    for (const BatchRow& read : table.rows) {
-      Row row;
-      row.number = read.number;
-      row.texts = card::InitialTexts();
-      row.refusal = read.refusal;
-      if (row.refusal) {
-        rows.push_back(std::move(row));
-        continue;
-      }
-      const auto field = [&](Column c) -> const std::string* { return table.present[c] ? &read.cells[c] : nullptr; };
-      if (auto f = field(kNickname)) row.texts.nickname = *f;
-      if (auto f = field(kQq)) row.texts.qq_number = *f;
-      if (auto f = field(kSignature)) row.texts.signature = *f;
-      if (auto f = field(kImpression)) row.texts.impression = *f;
-      // A file named "-" in a table is a file, never standard input.
-      if (auto f = field(kAvatar); f && !f->empty()) {
-        row.avatar = Resolve(base.empty() && *f == kStandardStream ? "." : base, WithSystemSeparators(*f));
-        // "QQshow/01.jpg" beside the table, else the program's own sample.
-        std::error_code error;
-        if (!base.empty() && !std::filesystem::exists(ToPath(row.avatar), error)) {
-          const std::string sample = WithSampleFolder(*f);
-          if (sample != *f) row.avatar = sample;
-        }
-      }
-      if (auto f = field(kFile); f && !f->empty()) {
-        row.file = WithSystemSeparators(*f);
-        row.format = FormatOfPath(row.file);
-        if (auto outside = OutsideFolder(directory_, row.file))
-          row.refusal = outside;
-        else if (!row.format)
-          row.refusal = "cannot tell the format of " + Quoted(*f) + ": name it .bmp, .png, .jpg or .jpeg";
-        else if (auto [first, fresh] = named.emplace(row.file, row.number); !fresh)
-          row.refusal = "file " + Quoted(*f) + " is named by row " + std::to_string(first->second) + " too";
-      } else {
-        row.format = FileFormat::Jpeg;
-      }
-      if (auto f = field(kFit); f && !f->empty() && !row.refusal) {
-        canvas::PictureFit fit{};
-        if (auto refusal = card::ReadFit(*f, fit))
-          row.refusal = "fit: " + *refusal;
-        else
-          row.fit = fit;
-      }
-      if (auto f = field(kScale); f && !f->empty() && !row.refusal) {
-        int scale = 1;
-        if (auto refusal = card::ReadScale(*f, scale))
-          row.refusal = "scale: " + *refusal;
-        else
-          row.scale = scale;
-      }
-      rows.push_back(std::move(row));
-    }
-    for (const auto& [file, first] : named) named_files_.insert(file);
-    return rows;
-  }
-
   // One row's card in memory; runs on a job.
   Made MakeRow(const Row& row, CardMaker& maker) const {
     Made made;
