@@ -14,7 +14,9 @@ tests/data/formats: the house (drawing.ppm) and the see-through icon
   none), as a camera that turns its picture in the container does.
 - JPEG by cjpeg (libjpeg-turbo-progs) from a 40 x 30 drawing of ours, then
   given an Exif segment with Orientation 6 (in Motorola byte order), as a
-  phone writes a portrait photo: the pixels lie on their side.
+  phone writes a portrait photo: the pixels lie on their side. The same for
+  the sample avatar QQshow/01.jpg, turned on its side by jpegtran (no loss),
+  for the window's screenshot in docs/.
 
     /usr/bin/python3 tests/data/photos/make_files.py
 """
@@ -185,6 +187,15 @@ def turned_photo(work):
     return jpeg[:jfif_end] + exif_orientation_segment(6) + jpeg[jfif_end:]
 
 
+def turned_avatar():
+    """QQshow/01.jpg (100 x 150) stored on its side, with Orientation 6."""
+    avatar = os.path.join(HERE, "..", "..", "..", "QQshow", "01.jpg")
+    jpeg = subprocess.run(["jpegtran", "-rotate", "270", "-copy", "none", avatar], check=True,
+                          stdout=subprocess.PIPE).stdout
+    jfif_end = 4 + struct.unpack(">H", jpeg[4:6])[0]
+    return jpeg[:jfif_end] + exif_orientation_segment(6) + jpeg[jfif_end:]
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         house, icon = as_png(work, "drawing.ppm"), as_png(work, "icon.pam")
@@ -205,6 +216,8 @@ def main():
             os.path.join(HERE, "animation.webp"))
         with open(os.path.join(HERE, "turned6.jpg"), "wb") as out:
             out.write(turned_photo(work))
+    with open(os.path.join(HERE, "portrait6.jpg"), "wb") as out:
+        out.write(turned_avatar())
 
 
 if __name__ == "__main__":
