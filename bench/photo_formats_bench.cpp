@@ -158,10 +158,15 @@ void LibheifDecode(benchmark::State& state, const Bytes& heic) {
 
 void RegisterPhotoFormatBenchmarks() {
   const PhotoFormatData& d = Prepare();
-  benchmark::RegisterBenchmark("BM_ComposeCard/webp_large", ComposeCard, d.webp_path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibwebpDecode/webp_large", LibwebpDecode, d.webp)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/heic", ComposeCard, d.heic_path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibheifDecode/heic", LibheifDecode, d.heic)->Unit(benchmark::kMillisecond);
+  // libheif decodes on threads of its own: the CPU time of the whole process
+  // counts them, and is what a loaded machine disturbs least.
+  const auto photo = [](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+  };
+  photo(benchmark::RegisterBenchmark("BM_ComposeCard/webp_large", ComposeCard, d.webp_path));
+  photo(benchmark::RegisterBenchmark("BM_LibwebpDecode/webp_large", LibwebpDecode, d.webp));
+  photo(benchmark::RegisterBenchmark("BM_ComposeCard/heic", ComposeCard, d.heic_path));
+  photo(benchmark::RegisterBenchmark("BM_LibheifDecode/heic", LibheifDecode, d.heic));
 }
 
 }  // namespace bench
