@@ -20,7 +20,7 @@ const state = {
   upload: null,      // a picture chosen, dropped or pasted; null: a sample by name
   controller: null,  // the request in flight, abandoned when a newer one starts
   timer: 0,
-  shown: null,       // the card on screen: { params, upload, png, url }
+  shown: null,       // the card on screen: { params, upload, png, url, scale }
 };
 
 function cardParams() {
@@ -36,8 +36,22 @@ function cardParams() {
 // Spaces as %20 rather than "+": the same URL whoever decodes it.
 const queryOf = (params) => params.toString().replace(/\+/g, '%20');
 
-function request(path, params, upload, signal) {
-  const url = `${path}?${queryOf(params)}`;
+// The card's device pixels per CSS pixel, as the server draws them: 1, 2 or 3.
+const scales = [1, 2, 3];
+const screenScale = () => Math.min(3, Math.max(1, Math.ceil(window.devicePixelRatio || 1)));
+
+// A card's address at a scale; scale 1 is the plain address that 保存 and
+// 分享链接 use. Built the same way every time, so that the preview's own
+// request and the candidate the browser picks from srcset are one URL, and
+// the second is answered from the browser's cache.
+function cardUrl(path, params, scale = 1) {
+  const query = new URLSearchParams(params);
+  if (scale > 1) query.set('scale', scale);
+  return `${path}?${queryOf(query)}`;
+}
+
+function request(path, params, upload, signal, scale = 1) {
+  const url = cardUrl(path, params, scale);
   if (!upload) return fetch(url, { signal });
   return fetch(url, {
     method: 'POST',
@@ -68,9 +82,10 @@ async function render() {
   state.controller = controller;
   const params = cardParams();
   const { upload } = state;
+  const scale = screenScale();
   dropZone.setAttribute('aria-busy', 'true');
   try {
-    const response = await request('/card.png', params, upload, controller.signal);
+    const response = await request('/card.png', params, upload, controller.signal, scale);
     if (!response.ok) {
       showRefusal((await response.text()).trim(), response.status);
       return;
@@ -83,7 +98,7 @@ async function render() {
         params.set('ticks', ticks);
       }
     }
-    await show(params, upload, png);
+    await show(params, upload, png, scale, controller);
   } catch (error) {
     if (error.name !== 'AbortError') say(`没有连上服务器：${error.message}`);
   } finally {
@@ -94,18 +109,35 @@ async function render() {
   }
 }
 
-async function show(params, upload, png) {
-  const url = URL.createObjectURL(png);
-  card.src = url;
+// The card at every scale, for the browser to pick by its screen; an upload
+// has no address, so its card is the one the page asked for at this
+// screen's scale. Either way the picture's size in CSS pixels is the card's.
+async function show(params, upload, png, scale, controller) {
+  const url = upload ? URL.createObjectURL(png) : null;
+  if (upload) {
+    card.srcset = `${url} ${scale}x`;
+    card.src = url;
+  } else {
+    card.srcset = scales.map((s) => `${cardUrl('/card.png', params, s)} ${s}x`).join(', ');
+    card.src = cardUrl('/card.png', params);
+  }
   card.hidden = false;
   try {
     await card.decode();
   } catch {
     // An undecodable answer still replaces the card; the next one may mend it.
   }
-  if (state.shown) URL.revokeObjectURL(state.shown.url);
-  else performance.mark('first-preview');
-  state.shown = { params, upload, png, url };
+  if (state.controller !== controller) {
+    // A newer card took over while this one decoded.
+    if (url && !card.srcset.includes(url)) URL.revokeObjectURL(url);
+    return;
+  }
+  if (state.shown) {
+    if (state.shown.url) URL.revokeObjectURL(state.shown.url);
+  } else {
+    performance.mark('first-preview');
+  }
+  state.shown = { params, upload, png, url, scale };
   clearRefusals();
   $('actions').hidden = false;
   $('share').disabled = upload !== null;
@@ -233,8 +265,13 @@ async function copyPicture() {
     say('这个浏览器不让网页复制图片（只在 HTTPS 或本机地址上可以）；请用“保存”');
     return;
   }
+  // The 1x card, as 保存 gives; a sharper preview's is asked for again.
+  const png = shown.scale === 1 ? shown.png : request('/card.png', shown.params, shown.upload).then((response) => {
+    if (!response.ok) throw new Error(`${response.status}`);
+    return response.blob();
+  });
   try {
-    await navigator.clipboard.write([new ClipboardItem({ 'image/png': shown.png })]);
+    await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
     say('名片图片已复制');
   } catch (error) {
     say(`没有复制：${error.message}`);

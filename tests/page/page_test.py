@@ -106,7 +106,7 @@ class PageTest(unittest.TestCase):
         """Until a card is on screen and no request is in flight."""
         self.wait(lambda: self.js(
             "const c = document.getElementById('card'), z = document.getElementById('drop-zone');"
-            "return c.src.startsWith('blob:') && !c.hidden && z.getAttribute('aria-busy') === 'false';"),
+            "return c.currentSrc !== '' && c.complete && !c.hidden && z.getAttribute('aria-busy') === 'false';"),
             'the card')
 
     def preview(self):
@@ -114,6 +114,18 @@ class PageTest(unittest.TestCase):
         height and a hash of the RGBA bytes."""
         return self.js("const c = document.getElementById('card');"
                        "return [c.naturalWidth, c.naturalHeight, window.pixelHash(c)];")
+
+    def shown_picture(self):
+        """The picture behind the preview, whichever srcset picked, as the
+        browser decodes it: its own width, height and hash, and its address."""
+        return self.browser.execute_async_script("""
+            const done = arguments[0], c = document.getElementById('card'), image = new Image();
+            image.src = c.currentSrc;
+            image.decode().then(() => done([image.naturalWidth, image.naturalHeight, window.pixelHash(image),
+                                            c.currentSrc]), e => done(String(e)));""")
+
+    def natural_size(self):
+        return self.js("const c = document.getElementById('card'); return [c.naturalWidth, c.naturalHeight];")
 
     def pixels(self, picture):
         """The same for a picture file's bytes, decoded by the browser."""
@@ -172,8 +184,9 @@ class PageTest(unittest.TestCase):
         query = urllib.parse.urlsplit(self.share_link()).query
         return dict(urllib.parse.parse_qsl(query, keep_blank_values=True))
 
-    def server_card(self, params, ticks, fmt='png', body=None):
-        query = urllib.parse.urlencode(dict(params, ticks=ticks), quote_via=urllib.parse.quote)
+    def server_card(self, params, ticks, fmt='png', body=None, scale=1):
+        query = urllib.parse.urlencode(dict(params, ticks=ticks, **({'scale': scale} if scale > 1 else {})),
+                                       quote_via=urllib.parse.quote)
         return fetch(f'/card.{fmt}?{query}', body)
 
     def boxes_params(self, with_avatar=True):
@@ -320,16 +333,25 @@ class PageTest(unittest.TestCase):
                 self.wait_for_card(expected)
 
     def test_save_downloads_the_servers_jpeg(self):
-        cases = [('sample', None), ('upload', '02.jpg')]
-        for kind, upload in cases:
-            with self.subTest(avatar=kind):
+        # (avatar, upload, device scale factor): the download is the 1x card
+        # whatever the screen's density.
+        cases = [('sample', None, 1), ('upload', '02.jpg', 1), ('sample', None, 2), ('upload', '02.jpg', 2)]
+        for kind, upload, factor in cases:
+            with self.subTest(avatar=kind, factor=factor):
+                if factor != 1:
+                    self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                                 {'width': 1200, 'height': 900, 'deviceScaleFactor': factor,
+                                                  'mobile': False})
+                    self.load()
                 for f in os.listdir(self.downloads):
                     os.unlink(os.path.join(self.downloads, f))
                 ticks = self.ticks()
                 if upload:
                     self.box('upload').send_keys(os.path.abspath(os.path.join(ARGS.samples, upload)))
                     self.wait(lambda: self.box('avatar').get_attribute('value') == upload, 'the file name')
-                    self.wait_for_card(self.pixels(self.upload_expected(upload, ticks)))
+                    expected = self.pixels(self.server_card(self.boxes_params(with_avatar=False), ticks,
+                                                            body=sample(upload), scale=factor))
+                    self.wait(lambda: self.shown_picture()[:3] == expected, 'the uploaded card')
                 self.browser.find_element(By.ID, 'save').click()
                 self.wait(lambda: [f for f in os.listdir(self.downloads) if f.endswith('.jpg')], 'the download')
                 (name,) = [f for f in os.listdir(self.downloads) if f.endswith('.jpg')]
@@ -340,24 +362,34 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(saved, expected)
 
     def test_share_link_gives_the_same_card_and_copy_gives_the_png(self):
-        shown = self.preview()
-        link = self.share_link()
-        self.assertIn('ticks=', link)
-        self.assertEqual(self.pixels(fetch(link)), shown)
-        self.assertEqual(self.browser.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], e => arguments[0](String(e)))"), link)
-        self.browser.find_element(By.ID, 'copy').click()
-        self.wait(lambda: self.box('card-status').text, 'the copy')
-        copied = self.browser.execute_async_script("""
-            const done = arguments[0];
-            navigator.clipboard.read().then(async items => {
-              const b = await items[0].getType('image/png');
-              let s = ''; for (const x of new Uint8Array(await b.arrayBuffer())) s += String.fromCharCode(x);
-              done(btoa(s));
-            }, e => done('error: ' + e));""")
-        self.assertFalse(copied.startswith('error'), copied)
-        # The clipboard holds a PNG of the same card.
-        self.assertEqual(self.pixels(base64.b64decode(copied)), shown)
+        # On a dense screen too, the link and the clipboard hold the 1x card.
+        for factor in (1, 2):
+            with self.subTest(factor=factor):
+                self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                             {'width': 1200, 'height': 900, 'deviceScaleFactor': factor,
+                                              'mobile': False})
+                self.load()
+                shown = self.shown_picture()[:3]
+                link = self.share_link()
+                self.assertIn('ticks=', link)
+                self.assertNotIn('scale=', link)
+                card = self.pixels(fetch(link))
+                if factor == 1:
+                    self.assertEqual(card, shown)
+                self.assertEqual(self.browser.execute_async_script(
+                    "navigator.clipboard.readText().then(arguments[0], e => arguments[0](String(e)))"), link)
+                self.browser.find_element(By.ID, 'copy').click()
+                self.wait(lambda: self.box('card-status').text == '名片图片已复制', 'the copy')
+                copied = self.browser.execute_async_script("""
+                    const done = arguments[0];
+                    navigator.clipboard.read().then(async items => {
+                      const b = await items[0].getType('image/png');
+                      let s = ''; for (const x of new Uint8Array(await b.arrayBuffer())) s += String.fromCharCode(x);
+                      done(btoa(s));
+                    }, e => done('error: ' + e));""")
+                self.assertFalse(copied.startswith('error'), copied)
+                # The clipboard holds a PNG of the same card.
+                self.assertEqual(self.pixels(base64.b64decode(copied)), card)
 
     def test_new_colours_draw_new_ticks(self):
         ticks = self.ticks()
@@ -372,6 +404,42 @@ class PageTest(unittest.TestCase):
         self.assertNotEqual(self.ticks(), ticks)
         self.assertNotEqual(self.preview(), before)
         self.assertEqual(self.preview(), self.pixels(self.server_card(self.boxes_params(), self.ticks())))
+
+    def cards_made(self):
+        text = fetch('/metrics').decode()
+        return sum(float(line.split()[-1]) for line in text.splitlines()
+                   if line.startswith('showcard_http_requests_total{') and '"/card.png"' in line)
+
+    def test_the_preview_has_the_screens_pixels(self):
+        # Each screen density gets the card drawn at that scale (srcset for a
+        # sample, the page's own choice for an upload), at the card's size in
+        # CSS pixels; 保存 and the link stay the plain 1x card.
+        for factor in (1, 2, 3):
+            with self.subTest(factor=factor):
+                self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                             {'width': 1200, 'height': 900, 'deviceScaleFactor': factor,
+                                              'mobile': False})
+                self.load()
+                self.assertEqual(self.js('return window.devicePixelRatio'), factor)
+                ticks = self.ticks()
+                self.assertNotIn('scale', self.share_link_params())
+                expected = self.pixels(self.server_card(dict(self.boxes_params(), nickname=f'x{factor}'), ticks,
+                                                        scale=factor))
+                made = self.cards_made()
+                self.replace_text('nickname', f'x{factor}')
+                self.wait(lambda: self.shown_picture()[:3] == expected, 'the sharp card')
+                self.assertEqual(expected[:2], [273 * factor, 159 * factor])
+                self.assertEqual(self.natural_size(), [273, 159])
+                # The browser took srcset's candidate from its cache: one card per edit.
+                self.assertEqual(self.cards_made() - made, 1)
+                self.box('upload').send_keys(os.path.abspath(os.path.join(ARGS.samples, '08.png')))
+                self.wait(lambda: self.box('avatar').get_attribute('value') == '08.png', 'the file name')
+                body = sample('08.png')
+                expected = self.pixels(self.server_card(self.boxes_params(with_avatar=False), ticks, body=body,
+                                                        scale=factor))
+                self.wait(lambda: self.shown_picture()[:3] == expected, 'the sharp uploaded card')
+                self.assertTrue(self.shown_picture()[3].startswith('blob:'))
+                self.assertEqual(self.natural_size(), [273, 159])
 
     def test_phone_width_without_sideways_scrolling(self):
         self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
