@@ -52,6 +52,12 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::error_code error;
     const tcp::endpoint remote = stream_.socket().remote_endpoint(error);
     remote_ = error ? std::string("-") : remote.address().to_string() + ":" + std::to_string(remote.port());
+    // An answer goes out in one write when the socket takes it; a large one's
+    // last part must not wait for the client's delayed acknowledgement.
+    stream_.socket().set_option(tcp::no_delay(true), error);
+    // A worker sends its card itself (SendFromWorker), and must never block
+    // on a client that does not read.
+    stream_.socket().non_blocking(true, error);
   }
   ~Session() {
     std::function<void()> last;
@@ -172,15 +178,39 @@ class Session : public std::enable_shared_from_this<Session> {
     // The guard keeps the io_context running while the card is rendered.
     server_.workers().Post([self = shared_from_this(), request,
                             guard = net::make_work_guard(stream_.get_executor())](CardRenderer& renderer) mutable {
-      Response response = Handle(self->server_.setup(), *request, &renderer);
-      net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
-        self->Write(std::move(response), self->keep_alive_);
-      });
+      self->SendFromWorker(Handle(self->server_.setup(), *request, &renderer));
       guard.reset();
     });
   }
 
+  // On the worker that made the card. While it renders, the connection has
+  // no operation pending and the I/O thread leaves it alone, so the worker
+  // writes the answer itself: it reaches the client without waiting for the
+  // I/O thread to be given a core, which under load costs milliseconds. What
+  // the socket does not take at once, and the bookkeeping, go on on the
+  // connection's strand.
+  void SendFromWorker(Response response) {
+    Prepare(std::move(response), keep_alive_);
+    beast::error_code error;
+    http::write(stream_.socket(), *serializer_, error);
+    net::post(stream_.get_executor(), [self = shared_from_this(), error] {
+      if (error == net::error::would_block || error == net::error::try_again) return self->SendRest();
+      self->OnWritten(error);
+    });
+  }
+
   void Write(Response response, bool keep_alive) {
+    Prepare(std::move(response), keep_alive);
+    SendRest();
+  }
+
+  void SendRest() {
+    stream_.expires_after(server_.limits().write_timeout);
+    http::async_write(stream_, *serializer_,
+                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWritten(error); });
+  }
+
+  void Prepare(Response response, bool keep_alive) {
     answer_.emplace();
     auto& answer = *answer_;
     answer.version(11);
@@ -197,13 +227,12 @@ class Session : public std::enable_shared_from_this<Session> {
       answer.body() = std::move(response.body);
       answer.prepare_payload();
     }
-    stream_.expires_after(server_.limits().write_timeout);
-    http::async_write(stream_, answer,
-                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWritten(error); });
+    serializer_.emplace(answer);
   }
 
   void OnWritten(beast::error_code error) {
     const bool keep = answer_->keep_alive();
+    serializer_.reset();
     answer_.reset();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
     if (server_.setup().metrics) server_.setup().metrics->CountRequest(route_, status_, body_bytes_);
@@ -252,6 +281,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::empty_body>> continue_;
   std::optional<http::response<http::string_body>> answer_;
+  std::optional<http::response_serializer<http::string_body>> serializer_;
   std::string remote_;
   std::string method_ = "-";
   std::string target_ = "-";

@@ -1,5 +1,8 @@
 // showcard-server: cards by URL, over HTTP/1.1.
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -142,6 +145,15 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+#if defined(__GLIBC__)
+  // A card takes buffers of up to a few MiB (canvas, decoded avatar, encoder
+  // rows). By default glibc maps such a buffer afresh and gives it back on
+  // free, so every request faulted in and zeroed new pages (some fifty);
+  // kept in the heap, they are reused. A larger picture, an upload's, is
+  // still mapped and returned, and an idle server keeps at most this much.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

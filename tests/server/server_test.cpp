@@ -270,6 +270,26 @@ TEST_F(ServerTest, OneAccessLogLinePerRequest) {
 }
 
 // The limits, each against a server started with a small one.
+// Answers that fill the socket's buffers (3x bitmaps, over a MiB each, asked
+// for six at once by a client that waits before reading) arrive whole and in
+// order: the write that stops short goes on when the client reads.
+TEST_F(ServerTest, AnswersToAClientThatReadsLateArriveWhole) {
+  const std::string target = "/card.bmp?avatar=01.jpg&ticks=9&scale=3";
+  const Answer expected = Fetch(Port(), http::verb::get, target);
+  ASSERT_EQ(expected.result_int(), 200u);
+  ASSERT_GT(expected.body().size(), 1000000u);
+  Client client(Port());
+  std::string requests;
+  for (int i = 0; i < 6; ++i) requests += "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  client.SendRaw(requests);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < 6; ++i) {
+    const Answer answer = client.ReadAnswer();
+    EXPECT_EQ(answer.result_int(), 200u);
+    EXPECT_TRUE(answer.body() == expected.body()) << "answer " << i << " differs";
+  }
+}
+
 TEST(ServerLimits, BodyOverTheLimitIsRefusedBeforeItIsRead) {
   ServerProcess server({"--max-body", "1KiB"});
   Client client(server.port());
