@@ -1,4 +1,5 @@
 // showcard-server: cards by URL, over HTTP/1.1.
+#include <sched.h>
 #include <sys/resource.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -50,6 +51,16 @@ void RaiseOpenFileLimit() {
   }
 }
 
+// The cores this process may run on: taskset, a container or a unit's
+// CPUAffinity may give it fewer than the machine has, and a worker per
+// machine core would then queue threads on the same cores.
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // QQshow beside the program (a build's dist/), else the installed copy.
 std::filesystem::path DefaultSamples() {
   const platform::Path run_directory = app::DetermineRunDirectory();
@@ -66,14 +77,14 @@ int Run(int argc, char** argv) {
   server::Limits limits;
   std::string listen = "127.0.0.1:8080";
   std::string max_body;
-  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  unsigned threads = UsableCores();
   std::string samples_folder;
 
   CLI::App program{"showcard-server makes showcard cards by URL, over HTTP/1.1.", std::string(kProgram)};
   program.set_version_flag("--version", std::string(kProgram) + " " SHOWCARD_VERSION);
   program.add_option("--listen", listen, "address and port to listen on (default 127.0.0.1:8080; :PORT for all)")
       ->type_name("HOST:PORT");
-  program.add_option("--threads", threads, "threads rendering cards (default: the machine's cores)")
+  program.add_option("--threads", threads, "threads rendering cards (default: the cores it may use)")
       ->type_name("N")
       ->check(CLI::Range(1, 256).description(""));
   program.add_option("--samples", samples_folder, "folder of the sample avatars (default: the installed samples)")
