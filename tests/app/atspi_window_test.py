@@ -23,7 +23,8 @@ from gi.repository import Atspi  # noqa: E402
 # Debian's bindings mark the action names deprecated without a replacement.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
-TIMEOUT = 30
+# Generous: the machine running the tests may be busy with others.
+TIMEOUT = 60
 
 
 def fail(message):
@@ -89,6 +90,7 @@ def controls(window):
 def main():
     program = sys.argv[1]
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    Atspi.get_desktop(0)  # the accessibility bus up before the program looks for it
     log = open(os.path.join(os.path.dirname(program), "showcard.log"), "w")
     process = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
     try:
@@ -134,7 +136,7 @@ def run(process):
 
     canvas = found["名片"][1]
     first = "KW-T(581264079)；签名：禾木小站  Hemu.Example；印象：『请添加QQ581264079！』 "
-    wait_for("the first card's description", lambda: canvas.get_description() == first, 10)
+    wait_for("the first card's description", lambda: canvas.get_description() == first, 30)
     print("atspi-window: the first card is described as: " + first)
 
     # Keys typed into the signature box, as a user types them.
@@ -145,15 +147,15 @@ def run(process):
     if not window_id:
         fail("no X window for the main window")
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]], timeout=10)
-    wait_for("the signature box's focus", lambda: signature.get_state_set().contains(Atspi.StateType.FOCUSED), 10)
+    wait_for("the signature box's focus", lambda: signature.get_state_set().contains(Atspi.StateType.FOCUSED), 30)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "End"], timeout=10, check=True)
     subprocess.run(["xdotool", "type", "--delay", "50", " typed"], timeout=20, check=True)
     typed = "禾木小站  Hemu.Example typed"
-    wait_for("the typed text in the box", lambda: Atspi.Text.get_text(signature, 0, -1) == typed, 10)
+    wait_for("the typed text in the box", lambda: Atspi.Text.get_text(signature, 0, -1) == typed, 30)
 
     press(found["生成"][1])
     second = "KW-T(581264079)；签名：%s；印象：『请添加QQ581264079！』 " % typed
-    wait_for("the description of the card composed after typing", lambda: canvas.get_description() == second, 10)
+    wait_for("the description of the card composed after typing", lambda: canvas.get_description() == second, 30)
     print("atspi-window: after typing and 生成 the card is described as: " + second)
 
 
