@@ -1,5 +1,9 @@
 #include "app/win32/canvas_view.h"
 
+#include <algorithm>
+
+#include "app/win32/dpi.h"
+#include "canvas/area_scaler.h"
 #include "canvas/formats/dib.h"
 
 namespace app::win32 {
@@ -37,7 +41,48 @@ CanvasView::CanvasView(canvas::CardCanvas& canvas, HWND parent, int x, int y) : 
                           canvas::CardCanvas::kWidth + 2 * kBorder, canvas::CardCanvas::kHeight + 2 * kBorder, parent,
                           nullptr, instance, this);
   // The canvas keeps its pixels; a change only asks for a repaint.
-  canvas_.SetChangeListener([hwnd = hwnd_] { InvalidateRect(hwnd, nullptr, FALSE); });
+  canvas_.SetChangeListener([this] {
+    dense_current_ = false;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  });
+}
+
+void CanvasView::SetRedraw(CardRedraw redraw) {
+  redraw_ = std::move(redraw);
+  dense_current_ = false;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void CanvasView::SetDpi(int dpi, int x, int y) {
+  dpi_ = dpi;
+  border_ = std::max(kBorder, Scaled(kBorder, dpi));
+  area_width_ = Scaled(canvas::CardCanvas::kWidth, dpi);
+  area_height_ = Scaled(canvas::CardCanvas::kHeight, dpi);
+  const int scale = CardScaleForDpi(dpi);
+  if (scale == 1) {
+    dense_.reset();
+  } else if (!dense_ || dense_->Scale() != scale) {
+    dense_ = std::make_unique<canvas::CardCanvas>(canvas::PictureBytes{}, kBaseDpi, scale);
+    dense_current_ = false;
+  }
+  SetWindowPos(hwnd_, nullptr, x, y, area_width_ + 2 * border_, area_height_ + 2 * border_,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+std::vector<std::uint8_t> CanvasView::AreaPixels() {
+  const canvas::CardCanvas* source = &canvas_;
+  if (dense_ && redraw_) {
+    if (!dense_current_) dense_current_ = redraw_(*dense_);
+    if (dense_current_) source = dense_.get();
+  }
+  const auto size = static_cast<std::size_t>(source->Width()) * static_cast<std::size_t>(source->Height()) * 3;
+  if (source->Width() == area_width_ && source->Height() == area_height_)
+    return {source->Pixels(), source->Pixels() + size};
+  // Area averaging: drawn down from a denser card it stays sharp; the 1x
+  // card drawn up (no way to draw it again yet) is as soft as any enlargement.
+  return canvas::ScaleImage({source->Pixels(), size}, source->Width(), source->Height(), 3, area_width_,
+                            area_height_);
 }
 
 CanvasView::~CanvasView() {
@@ -59,11 +104,11 @@ LRESULT CALLBACK CanvasView::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     // The right button's point on the screen; (-1, -1) comes from the keyboard.
     POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
     if (lparam == -1) {
-      at = {kBorder, kBorder};
+      at = {self->border_, self->border_};
     } else {
       ScreenToClient(hwnd, &at);
     }
-    self->context_menu_(at.x - kBorder, at.y - kBorder);
+    self->context_menu_(at.x - self->border_, at.y - self->border_);
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;  // the paint covers every pixel
@@ -73,19 +118,23 @@ LRESULT CALLBACK CanvasView::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 void CanvasView::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
-  RECT frame{0, 0, canvas::CardCanvas::kWidth + 2 * kBorder, canvas::CardCanvas::kHeight + 2 * kBorder};
-  FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  const std::vector<std::uint8_t> rows =
-      DibRowsFromRgb(canvas_.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight);
+  const int outer_width = area_width_ + 2 * border_, outer_height = area_height_ + 2 * border_;
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const RECT edges[] = {{0, 0, outer_width, border_},
+                        {0, outer_height - border_, outer_width, outer_height},
+                        {0, 0, border_, outer_height},
+                        {outer_width - border_, 0, outer_width, outer_height}};
+  for (const RECT& edge : edges) FillRect(dc, &edge, black);
+  const std::vector<std::uint8_t> rows = DibRowsFromRgb(AreaPixels().data(), area_width_, area_height_);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = canvas::CardCanvas::kWidth;
-  info.bmiHeader.biHeight = -canvas::CardCanvas::kHeight;  // top row first
+  info.bmiHeader.biWidth = area_width_;
+  info.bmiHeader.biHeight = -area_height_;  // top row first
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, kBorder, kBorder, canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, 0, 0, 0,
-                    canvas::CardCanvas::kHeight, rows.data(), &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, border_, border_, static_cast<DWORD>(area_width_), static_cast<DWORD>(area_height_), 0, 0, 0,
+                    static_cast<UINT>(area_height_), rows.data(), &info, DIB_RGB_COLORS);
   EndPaint(hwnd_, &ps);
 }
 

@@ -25,11 +25,11 @@ bool FaceInstalled(HDC dc, const wchar_t* face) {
 
 }  // namespace
 
-HFONT CreateDialogFont() {
+HFONT CreateDialogFont(int dpi) {
   HDC dc = GetDC(nullptr);
   LOGFONTW font{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-  font.lfHeight = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  font.lfHeight = -MulDiv(9, dpi, 72);
   font.lfWidth = 0;
   font.lfCharSet = GB2312_CHARSET;
   for (const wchar_t* face : kFaces) {

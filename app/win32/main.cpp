@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/run_directory.h"
+#include "app/win32/dpi.h"
 #include "app/win32/main_window.h"
 #include "app/win32/win32_toolkit.h"
 #include "app/window_behaviour.h"
@@ -19,13 +20,6 @@
 #include "platform/tick_counter.h"
 
 namespace {
-
-int ScreenDpi() {
-  HDC dc = GetDC(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc) ReleaseDC(nullptr, dc);
-  return dpi > 0 ? dpi : 96;
-}
 
 // --help or --version among the arguments: prints the answer where the
 // caller reads it (a redirected stdout, else the console that started the
@@ -69,7 +63,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   InitCommonControlsEx(&controls);
 
   // 2. The window, created hidden; its created event runs RunStartUp; shown.
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), ScreenDpi());
+  // The card is laid out in card pixels, its fonts at 96 dpi: a dense monitor
+  // gets the same card composed at a larger scale (the canvas view), and the
+  // saved card stays the 273 x 159 one.
+  canvas::CardCanvas canvas(card::CardBackgroundBytes(), app::win32::kBaseDpi);
   app::win32::MainWindow window(canvas);
   app::win32::Win32Toolkit toolkit(window);
   app::WindowBehaviour behaviour(toolkit, canvas, platform::SystemTicks(), std::move(run_directory),

@@ -11,6 +11,7 @@
 #include "app/win32/byte_limit.h"
 #include "app/win32/card_transfer.h"
 #include "app/win32/dialog_font.h"
+#include "app/win32/dpi.h"
 #include "app/win32/key_codes.h"
 #include "app/window_keys.h"
 #include "platform/gbk_windows.h"
@@ -55,13 +56,13 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
 
-  // The client area the controls need; the frame around it is the system's.
-  RECT outer{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  hwnd_ = CreateWindowExW(0, kClassName, Wide(kWindowCaption).c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
+  // Made at 96 dpi, then sized for the dpi of the monitor it is on.
+  const SIZE outer = OuterSizeForClient(kClientWidth, kClientHeight, kStyle, kBaseDpi);
+  hwnd_ = CreateWindowExW(0, kClassName, Wide(kWindowCaption).c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
+                          outer.cy, nullptr, nullptr, instance, this);
+  dpi_ = WindowDpi(hwnd_);
 
-  font_ = CreateDialogFont();
+  font_ = CreateDialogFont(dpi_);
   frame_brush_ = CreateSolidBrush(kThemeFrameColor);
   auto with_font = [this](HWND control) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -97,6 +98,44 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
   for (std::size_t i = 0; i < kLabels.size(); ++i)
     labels_[i] = with_font(
         Child(hwnd_, L"STATIC", Wide(*kLabels[i].text), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kLabels[i].rect));
+  if (dpi_ != kBaseDpi) {
+    const SIZE scaled = OuterSizeForClient(Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_), kStyle, dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOut();
+  }
+}
+
+void MainWindow::LayOut() {
+  const auto place = [this](HWND control, const Rect& at) {
+    const Rect r = ScaledRect(at, dpi_);
+    SetWindowPos(control, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  const Rect canvas_at = ScaledRect(kCanvasRect, dpi_);
+  canvas_view_->SetDpi(dpi_, canvas_at.x, canvas_at.y);
+  for (std::size_t i = 0; i < kLabels.size(); ++i) place(labels_[i], kLabels[i].rect);
+  for (const BoxRules& entry : kBoxes) place(boxes_[static_cast<std::size_t>(entry.box)], entry.rect);
+  place(generate_, kGenerateButton.rect);
+  place(save_, kSaveButton.rect);
+}
+
+void MainWindow::SetDpi(int dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  // The new font first: the controls measure their text with it.
+  HFONT old_font = font_;
+  font_ = CreateDialogFont(dpi_);
+  for (HWND control : {generate_, save_}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  for (HWND control : boxes_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  for (HWND control : labels_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  if (old_font) DeleteObject(old_font);
+  if (suggested) {
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    const SIZE outer = OuterSizeForClient(Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_), kStyle, dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  LayOut();
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 MainWindow::~MainWindow() {
@@ -112,8 +151,9 @@ MainWindow::~MainWindow() {
 void MainWindow::CentreOnScreen() {
   // By the window's stated outer size, as the layout gives it, whatever the
   // frame of this Windows version adds.
-  SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Scaled(kOuterWidth, dpi_)) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - Scaled(kOuterHeight, dpi_)) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::Show() {
@@ -234,6 +274,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (behaviour_) behaviour_->OnDropped(items);
       return 0;
     }
+    case WM_DPICHANGED:
+      // Moved to a monitor of another dpi (or the user changed it): the
+      // system suggests where the window goes at its new size.
+      SetDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_TIMER:
       KillTimer(hwnd_, wparam);
       RunCall(wparam);

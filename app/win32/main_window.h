@@ -41,6 +41,12 @@ class MainWindow {
   void Show();
   // Remembers the control that is to have the focus (also while hidden).
   void FocusControl(HWND control);
+  // The monitor's dpi the window is laid out for.
+  int Dpi() const { return dpi_; }
+  // Lays the window out for `dpi`: fonts, controls and canvas; the window
+  // takes the `suggested` rectangle, or else keeps its top-left corner.
+  void SetDpi(int dpi, const RECT* suggested = nullptr);
+  CanvasView& Canvas() { return *canvas_view_; }
   // The edit boxes' outer frame in the theme's colour.
   void SetThemedFrames(bool on);
 
@@ -61,10 +67,13 @@ class MainWindow {
   void Paste(Box box, HWND hwnd);
   void PaintFrame(HWND hwnd);
   void RunCall(UINT_PTR id);
+  // Places every control as the layout says, scaled to dpi_.
+  void LayOut();
 
   canvas::CardCanvas& canvas_;
   WindowBehaviour* behaviour_ = nullptr;
   HWND hwnd_ = nullptr;
+  int dpi_ = 96;
   HFONT font_ = nullptr;
   HBRUSH frame_brush_ = nullptr;
   bool themed_frames_ = false;

@@ -10,10 +10,12 @@
 #include "app/win32/byte_limit.h"
 #include "app/win32/canvas_view.h"
 #include "app/win32/card_transfer.h"
+#include "app/win32/dpi.h"
 #include "app/win32/main_window.h"
 #include "app/win32/win32_toolkit.h"
 #include "app/window_keys.h"
 #include "app/window_layout.h"
+#include "canvas/area_scaler.h"
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
 
@@ -210,6 +212,119 @@ TEST_F(Win32Window, BoxFramesInTheThemeColour) {
       ReleaseDC(hwnd, dc);
     }
   }
+}
+
+TEST(Dpi, CardScaleIsTheRatioRoundedUp) {
+  struct Case {
+    int dpi;
+    int scale;
+  };
+  const Case cases[] = {{72, 1}, {96, 1}, {97, 2}, {120, 2}, {144, 2}, {192, 2}, {193, 3}, {288, 3}, {384, 3}};
+  for (const Case& c : cases) EXPECT_EQ(app::win32::CardScaleForDpi(c.dpi), c.scale) << c.dpi;
+}
+
+// Scaled by their edges, controls that touch at 96 dpi touch at any dpi,
+// and a rectangle keeps its place to the rounding of one pixel.
+TEST(Dpi, RectanglesScaleByTheirEdges) {
+  const app::Rect left{3, 5, 35, 7}, right{38, 5, 35, 7};
+  for (const int dpi : {96, 120, 144, 168, 192, 288}) {
+    const app::Rect a = app::win32::ScaledRect(left, dpi), b = app::win32::ScaledRect(right, dpi);
+    EXPECT_EQ(a.x + a.width, b.x) << dpi;
+    EXPECT_NEAR(a.width, 35.0 * dpi / 96, 1.0) << dpi;
+    EXPECT_NEAR(a.y, 5.0 * dpi / 96, 0.5) << dpi;
+  }
+  const app::Rect at144 = app::win32::ScaledRect(app::kCanvasRect, 144);
+  EXPECT_EQ(at144.x, 12);
+  EXPECT_EQ(at144.y, 9);
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A move to a monitor of 144 dpi: the window takes the suggested place, its
+// client area, controls, fonts and canvas are 1.5 times larger; and back.
+TEST_F(Win32Window, FollowsTheMonitorsDpi) {
+  const HWND hwnd = window_.Handle();
+  ASSERT_EQ(window_.Dpi(), 96);  // the test program declares no dpi awareness
+  for (const int dpi : {144, 192, 96}) {
+    RECT suggested{40, 30, 40 + app::win32::Scaled(app::kOuterWidth, dpi), 30 + app::win32::Scaled(app::kOuterHeight, dpi)};
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window_.Dpi(), dpi);
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    EXPECT_EQ(outer.left, suggested.left) << dpi;
+    EXPECT_EQ(outer.right - outer.left, suggested.right - suggested.left) << dpi;
+    EXPECT_EQ(outer.bottom - outer.top, suggested.bottom - suggested.top) << dpi;
+    for (const app::BoxRules& entry : app::kBoxes) {
+      const RECT r = ChildRect(hwnd, Box(entry.box));
+      const app::Rect want = app::win32::ScaledRect(entry.rect, dpi);
+      EXPECT_EQ(r.left, want.x) << dpi;
+      EXPECT_EQ(r.top, want.y) << dpi;
+      EXPECT_EQ(r.right - r.left, want.width) << dpi;
+      EXPECT_EQ(r.bottom - r.top, want.height) << dpi;
+      const auto font = reinterpret_cast<HFONT>(SendMessageW(Box(entry.box), WM_GETFONT, 0, 0));
+      LOGFONTW logfont{};
+      ASSERT_TRUE(GetObjectW(font, sizeof logfont, &logfont));
+      EXPECT_EQ(logfont.lfHeight, -MulDiv(9, dpi, 72)) << dpi;  // 9 points
+    }
+    const RECT save = ChildRect(hwnd, window_.ControlHandle(app::Control::Save));
+    EXPECT_EQ(save.right, app::win32::Scaled(app::kSaveButton.rect.x + app::kSaveButton.rect.width, dpi));
+    app::win32::CanvasView& view = window_.Canvas();
+    const RECT canvas = ChildRect(hwnd, window_.CanvasHandle());
+    EXPECT_EQ(canvas.left, app::win32::Scaled(app::kCanvasRect.x, dpi)) << dpi;
+    EXPECT_EQ(view.AreaWidth(), app::win32::Scaled(273, dpi)) << dpi;
+    EXPECT_EQ(view.AreaHeight(), app::win32::Scaled(159, dpi)) << dpi;
+    EXPECT_EQ(canvas.right - canvas.left, view.AreaWidth() + 2 * view.Border()) << dpi;
+    EXPECT_EQ(view.Border(), dpi == 96 ? 1 : 2) << dpi;
+  }
+}
+
+// The drawing area at each dpi: at 96 the canvas itself; at 192 the card
+// drawn again at scale 2, pixel for pixel; at 144 that card drawn down; with
+// no card to draw again, the 1x card drawn up. (That the result is sharp is
+// checked on the running program's screenshot.)
+TEST_F(Win32Window, TheCanvasIsDrawnAtTheScaleTheDpiAsks) {
+  canvas_.WriteTextAt(20, 40, "showcard");
+  app::win32::CanvasView& view = window_.Canvas();
+  const std::vector<std::uint8_t> at96 = view.AreaPixels();
+  ASSERT_EQ(at96, std::vector<std::uint8_t>(canvas_.Pixels(), canvas_.Pixels() + 273 * 159 * 3));
+
+  int redraws = 0;
+  std::vector<std::uint8_t> dense_pixels;
+  view.SetRedraw([&](canvas::CardCanvas& dense) {
+    ++redraws;
+    dense.SetBackgroundPicture(card::CardBackgroundBytes(dense.Scale()));
+    dense.WriteTextAt(20, 40, "showcard");
+    dense_pixels.assign(dense.Pixels(), dense.Pixels() + dense.Width() * dense.Height() * 3);
+    return true;
+  });
+  window_.SetDpi(192);
+  EXPECT_EQ(view.CardScale(), 2);
+  EXPECT_EQ(view.AreaPixels(), dense_pixels);
+  EXPECT_EQ(redraws, 1);
+  view.AreaPixels();
+  EXPECT_EQ(redraws, 1);  // drawn again only when the card changes
+  canvas_.WriteTextAt(20, 80, "again");
+  view.AreaPixels();
+  EXPECT_EQ(redraws, 2);
+
+  window_.SetDpi(144);
+  const std::vector<std::uint8_t> sharp = view.AreaPixels();
+  ASSERT_EQ(sharp.size(), std::size_t{410} * 239 * 3);
+  view.SetRedraw([](canvas::CardCanvas&) { return false; });
+  const std::vector<std::uint8_t> enlarged = view.AreaPixels();
+  ASSERT_EQ(enlarged.size(), sharp.size());
+  EXPECT_EQ(sharp, canvas::ScaleImage(dense_pixels, 546, 318, 3, 410, 239));
+  const std::vector<std::uint8_t> now(canvas_.Pixels(), canvas_.Pixels() + 273 * 159 * 3);
+  EXPECT_EQ(enlarged, canvas::ScaleImage(now, 273, 159, 3, 410, 239));
+  EXPECT_NE(sharp, enlarged);
+  window_.SetDpi(96);
+  EXPECT_EQ(view.CardScale(), 1);
+  EXPECT_EQ(view.AreaPixels(), std::vector<std::uint8_t>(canvas_.Pixels(), canvas_.Pixels() + 273 * 159 * 3));
 }
 
 TEST(CanvasView, DibRowsAreBgrAndPaddedToFourBytes) {
