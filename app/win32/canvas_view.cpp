@@ -1,10 +1,14 @@
 #include "app/win32/canvas_view.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
+#include "app/accessible_names.h"
 #include "app/win32/dpi.h"
 #include "canvas/area_scaler.h"
 #include "canvas/formats/dib.h"
+#include "platform/gbk_windows.h"
 
 namespace app::win32 {
 namespace {
@@ -34,7 +38,9 @@ std::vector<std::uint8_t> DibRowsFromRgb(const std::uint8_t* rgb, int width, int
   return dib;
 }
 
-CanvasView::CanvasView(canvas::CardCanvas& canvas, HWND parent, int x, int y) : canvas_(canvas) {
+CanvasView::CanvasView(canvas::CardCanvas& canvas, HWND parent, int x, int y)
+    : canvas_(canvas),
+      accessible_(AccessibleTexts{platform::WideFromGbk(kCanvasAccessibleName), {}, ROLE_SYSTEM_GRAPHIC}) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   RegisterOnce(instance, &CanvasView::Proc);
   hwnd_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
@@ -45,6 +51,12 @@ CanvasView::CanvasView(canvas::CardCanvas& canvas, HWND parent, int x, int y) : 
     dense_current_ = false;
     InvalidateRect(hwnd_, nullptr, FALSE);
   });
+}
+
+void CanvasView::SetAccessibleDescription(std::wstring description) {
+  if (description == accessible_.Texts().description) return;
+  accessible_.SetDescription(std::move(description));
+  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void CanvasView::SetRedraw(CardRedraw redraw) {
@@ -81,8 +93,7 @@ std::vector<std::uint8_t> CanvasView::AreaPixels() {
     return {source->Pixels(), source->Pixels() + size};
   // Area averaging: drawn down from a denser card it stays sharp; the 1x
   // card drawn up (no way to draw it again yet) is as soft as any enlargement.
-  return canvas::ScaleImage({source->Pixels(), size}, source->Width(), source->Height(), 3, area_width_,
-                            area_height_);
+  return canvas::ScaleImage({source->Pixels(), size}, source->Width(), source->Height(), 3, area_width_, area_height_);
 }
 
 CanvasView::~CanvasView() {
@@ -110,6 +121,9 @@ LRESULT CALLBACK CanvasView::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     }
     self->context_menu_(at.x - self->border_, at.y - self->border_);
     return 0;
+  }
+  if (self && message == WM_GETOBJECT) {
+    if (const std::optional<LRESULT> answer = self->accessible_.Answer(hwnd, wparam, lparam)) return *answer;
   }
   if (message == WM_ERASEBKGND) return 1;  // the paint covers every pixel
   return DefWindowProcW(hwnd, message, wparam, lparam);

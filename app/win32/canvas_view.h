@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/win32/accessible.h"
 #include "canvas/card_canvas.h"
 
 namespace app::win32 {
@@ -36,6 +37,9 @@ class CanvasView {
   // How the card is drawn at a scale above 1; without it the 1x card is drawn
   // up to the size.
   void SetRedraw(CardRedraw redraw);
+  // What a screen reader reads out for the card now shown.
+  void SetAccessibleDescription(std::wstring description);
+  const AccessibleControl& Accessible() const { return accessible_; }
   // Places the view (x, y in the parent's pixels) and sizes it for `dpi`.
   void SetDpi(int dpi, int x, int y);
 
@@ -57,6 +61,7 @@ class CanvasView {
   canvas::CardCanvas& canvas_;
   HWND hwnd_ = nullptr;
   std::function<void(int x, int y)> context_menu_;
+  AccessibleControl accessible_;
   CardRedraw redraw_;
   int dpi_ = 96;
   int border_ = kBorder;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <optional>
@@ -59,6 +60,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::Path run_directory = app::DetermineRunDirectory();
   app::EnterRunDirectory(run_directory);
 
+  // COM in this thread: screen readers reach the controls' accessible
+  // objects through it, and the file dialogs want it.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -79,5 +83,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // 3. The event loop, until the window is closed.
   const int code = window.RunEventLoop();
   window.SetBehaviour(nullptr);
+  if (SUCCEEDED(com)) CoUninitialize();
   return code;
 }

@@ -1,11 +1,13 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <string>
 
+#include "app/accessible_names.h"
 #include "app/app_texts.h"
 #include "app/box_text.h"
 #include "app/win32/byte_limit.h"
@@ -95,6 +97,17 @@ MainWindow::MainWindow(canvas::CardCanvas& canvas) : canvas_(canvas) {
   }
   controls_[static_cast<std::size_t>(Control::Generate)] = generate_;
   controls_[static_cast<std::size_t>(Control::Save)] = save_;
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const auto control = static_cast<Control>(i);
+    // Not every system's object knows a push button for one.
+    const bool button = control == Control::Generate || control == Control::Save;
+    accessible_[i] = std::make_unique<AccessibleControl>(AccessibleTexts{
+        Wide(AccessibleName(control)), {}, button ? std::optional<long>(ROLE_SYSTEM_PUSHBUTTON) : std::nullopt});
+  }
+  for (HWND button : {generate_, save_})
+    SetWindowSubclass(button, &MainWindow::ButtonProc,
+                      static_cast<UINT_PTR>(button == save_ ? Control::Save : Control::Generate),
+                      reinterpret_cast<DWORD_PTR>(this));
   for (std::size_t i = 0; i < kLabels.size(); ++i)
     labels_[i] = with_font(
         Child(hwnd_, L"STATIC", Wide(*kLabels[i].text), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kLabels[i].rect));
@@ -301,8 +314,26 @@ LRESULT CALLBACK MainWindow::BoxProc(HWND hwnd, UINT message, WPARAM wparam, LPA
   return self->HandleBox(static_cast<Box>(id), hwnd, message, wparam, lparam);
 }
 
+LRESULT CALLBACK MainWindow::ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                        DWORD_PTR data) {
+  auto* self = reinterpret_cast<MainWindow*>(data);
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &MainWindow::ButtonProc, id);
+  // The system names a button by its caption, mnemonic and all.
+  if (message == WM_GETOBJECT) {
+    if (const std::optional<LRESULT> answer = self->accessible_[id]->Answer(hwnd, wparam, lparam)) return *answer;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 LRESULT MainWindow::HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_GETOBJECT: {
+      // Named by its label: a screen reader does not look beside the box
+      // on every system.
+      const auto control = static_cast<std::size_t>(ControlOf(box));
+      if (const std::optional<LRESULT> answer = accessible_[control]->Answer(hwnd, wparam, lparam)) return *answer;
+      break;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       // The box's key-down event runs before the box sees the key.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/toolkit.h"
+#include "app/win32/accessible.h"
 #include "app/win32/canvas_view.h"
 #include "app/window_behaviour.h"
 #include "app/window_layout.h"
@@ -61,6 +62,8 @@ class MainWindow {
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                     DWORD_PTR data);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleBox(Box box, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   bool AcceptTypedCharacter(Box box, HWND hwnd, wchar_t c);
@@ -83,6 +86,8 @@ class MainWindow {
   HWND generate_ = nullptr;
   HWND save_ = nullptr;
   std::array<HWND, kControlCount> controls_{};
+  // Each control's name for screen readers, by Control.
+  std::array<std::unique_ptr<AccessibleControl>, kControlCount> accessible_;
   HWND focus_ = nullptr;  // the control that has, or is to get, the focus
   std::map<UINT_PTR, std::function<void()>> calls_;
   UINT_PTR next_call_id_ = 1;

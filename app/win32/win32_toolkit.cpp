@@ -192,4 +192,8 @@ bool Win32Toolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {
   return win32::PutPictureOnClipboard(window_.Handle(), picture);
 }
 
+void Win32Toolkit::SetCanvasDescription(std::string_view gbk_text) {
+  window_.Canvas().SetAccessibleDescription(Wide(gbk_text));
+}
+
 }  // namespace app::win32

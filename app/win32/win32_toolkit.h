@@ -29,6 +29,7 @@ class Win32Toolkit final : public Toolkit {
   std::optional<std::size_t> ShowCanvasMenu(const std::vector<MenuItem>& items, int x, int y) override;
   std::optional<SaveDialogAnswer> ChooseSaveFile(const SaveDialogRequest& request) override;
   bool PutPictureOnClipboard(const ClipboardPicture& picture) override;
+  void SetCanvasDescription(std::string_view gbk_text) override;
 
  private:
   void ShowWideMessage(const std::wstring& caption, const std::wstring& text);

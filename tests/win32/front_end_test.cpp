@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstring>
 #include <optional>
@@ -251,7 +252,8 @@ TEST_F(Win32Window, FollowsTheMonitorsDpi) {
   const HWND hwnd = window_.Handle();
   ASSERT_EQ(window_.Dpi(), 96);  // the test program declares no dpi awareness
   for (const int dpi : {144, 192, 96}) {
-    RECT suggested{40, 30, 40 + app::win32::Scaled(app::kOuterWidth, dpi), 30 + app::win32::Scaled(app::kOuterHeight, dpi)};
+    RECT suggested{40, 30, 40 + app::win32::Scaled(app::kOuterWidth, dpi),
+                   30 + app::win32::Scaled(app::kOuterHeight, dpi)};
     SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(window_.Dpi(), dpi);
     RECT outer{};
@@ -325,6 +327,70 @@ TEST_F(Win32Window, TheCanvasIsDrawnAtTheScaleTheDpiAsks) {
   window_.SetDpi(96);
   EXPECT_EQ(view.CardScale(), 1);
   EXPECT_EQ(view.AreaPixels(), std::vector<std::uint8_t>(canvas_.Pixels(), canvas_.Pixels() + 273 * 159 * 3));
+}
+
+struct Accessible {
+  std::wstring name, description;
+  long role = 0;
+};
+
+// What a screen reader gets for the window's client area object.
+Accessible AccessibleOf(HWND hwnd) {
+  Accessible found;
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&object))) ||
+      !object)
+    return found;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR text = nullptr;
+  if (SUCCEEDED(object->get_accName(self, &text)) && text) found.name = text;
+  SysFreeString(text);
+  text = nullptr;
+  if (SUCCEEDED(object->get_accDescription(self, &text)) && text) found.description = text;
+  SysFreeString(text);
+  VARIANT role;
+  VariantInit(&role);
+  if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) found.role = role.lVal;
+  object->Release();
+  return found;
+}
+
+// Boxes named by their labels, buttons by their captions without the
+// mnemonic, the canvas a picture named 名片 that reads out the card shown;
+// what the system knows (roles of boxes and buttons) stays the system's.
+TEST_F(Win32Window, ControlsHaveAccessibleNames) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  struct Case {
+    app::Control control;
+    const wchar_t* name;
+    long role;
+  };
+  const Case cases[] = {
+      {app::Control::Nickname, L"\x6635\x79F0", ROLE_SYSTEM_TEXT},        // 昵称
+      {app::Control::QqNumber, L"QQ", ROLE_SYSTEM_TEXT},                  //
+      {app::Control::Signature, L"\x7B7E\x540D", ROLE_SYSTEM_TEXT},       // 签名
+      {app::Control::Impression, L"\x5370\x8C61", ROLE_SYSTEM_TEXT},      // 印象
+      {app::Control::AvatarPath, L"QQ\x79C0", ROLE_SYSTEM_TEXT},          // QQ秀
+      {app::Control::Generate, L"\x751F\x6210", ROLE_SYSTEM_PUSHBUTTON},  // 生成
+      {app::Control::Save, L"\x4FDD\x5B58", ROLE_SYSTEM_PUSHBUTTON},      // 保存
+  };
+  for (const Case& c : cases) {
+    const Accessible found = AccessibleOf(window_.ControlHandle(c.control));
+    EXPECT_EQ(found.name, c.name) << static_cast<int>(c.control);
+    EXPECT_EQ(found.role, c.role) << static_cast<int>(c.control);
+  }
+  window_.Canvas().SetAccessibleDescription(L"KW-T(581264079)");
+  Accessible canvas = AccessibleOf(window_.CanvasHandle());
+  EXPECT_EQ(canvas.name, L"\x540D\x7247");  // 名片
+  EXPECT_EQ(canvas.role, ROLE_SYSTEM_GRAPHIC);
+  EXPECT_EQ(canvas.description, L"KW-T(581264079)");
+  window_.Canvas().SetAccessibleDescription(L"KW-T(1)");
+  EXPECT_EQ(AccessibleOf(window_.CanvasHandle()).description, L"KW-T(1)");
+  CoUninitialize();
 }
 
 TEST(CanvasView, DibRowsAreBgrAndPaddedToFourBytes) {

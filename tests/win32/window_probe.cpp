@@ -59,8 +59,7 @@ void ReportAccessible(const std::string& control, HWND hwnd) {
   VariantInit(&role);
   if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
     Print("role " + control + " " + std::to_string(role.lVal));
-  if (SUCCEEDED(object->get_accDescription(self, &text)) && text)
-    Print("description " + control + " " + Utf8(text));
+  if (SUCCEEDED(object->get_accDescription(self, &text)) && text) Print("description " + control + " " + Utf8(text));
   SysFreeString(text);
   object->Release();
 }
