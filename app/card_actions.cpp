@@ -12,18 +12,18 @@ namespace app {
 namespace {
 
 struct KindEntry {
-  CardFileKind kind;
+  save::CardFormat format;
   const char* extension;  // added to a name that has none of the known ones
 };
 // In the order of the dialog's file types.
-constexpr KindEntry kKinds[] = {{CardFileKind::Jpeg, ".jpg"}, {CardFileKind::Png, ".png"}};
+constexpr KindEntry kKinds[] = {{save::CardFormat::Jpeg, ".jpg"}, {save::CardFormat::Png, ".png"}};
 
 struct TypedExtension {
   const char* extension;
-  CardFileKind kind;
+  save::CardFormat format;
 };
 constexpr TypedExtension kTypedExtensions[] = {
-    {".jpg", CardFileKind::Jpeg}, {".jpeg", CardFileKind::Jpeg}, {".png", CardFileKind::Png}};
+    {".jpg", save::CardFormat::Jpeg}, {".jpeg", save::CardFormat::Jpeg}, {".png", save::CardFormat::Png}};
 
 // The name's extension (".png"), any letter case, as ASCII lower case; empty
 // when it has none or it is not ASCII.
@@ -40,20 +40,16 @@ std::string LowerExtension(const platform::Path& path) {
   return out;
 }
 
-save::CardFileType SaveType(CardFileKind kind) {
-  return kind == CardFileKind::Png ? save::CardFileType::Png : save::CardFileType::Jpeg;
-}
-
 }  // namespace
 
 SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type) {
   const std::string extension = LowerExtension(chosen_path);
   for (const TypedExtension& typed : kTypedExtensions)
-    if (extension == typed.extension) return {chosen_path, typed.kind};
+    if (extension == typed.extension) return {chosen_path, typed.format};
   const KindEntry& entry = kKinds[chosen_type < std::size(kKinds) ? chosen_type : 0];
   platform::Path path = chosen_path;
   path += entry.extension;
-  return {path, entry.kind};
+  return {path, entry.format};
 }
 
 std::vector<MenuItem> CanvasMenuItems(canvas::PictureFit fit) {
@@ -85,7 +81,7 @@ void CardActions::CopyPicture() {
   ClipboardPicture picture;
   // The card as shown: the same snapshot Save takes.
   picture.bmp_file = canvas::TakeSnapshot(canvas_, 0, 0);
-  if (auto png = save::EncodeCardFile(picture.bmp_file, save::CardFileType::Png)) picture.png = std::move(*png);
+  if (auto png = save::EncodeCardFile(picture.bmp_file, save::CardFormat::Png)) picture.png = std::move(*png);
   if (picture.bmp_file.empty() || picture.png.empty() || !toolkit_.PutPictureOnClipboard(picture))
     toolkit_.ShowMessage(kCopyFailedCaption, kCopyFailedText);
 }
@@ -103,7 +99,7 @@ void CardActions::SaveAs() {
   if (!answer || answer->path.empty()) return;  // cancelled: nothing written, nothing said
   const SaveAsTarget target = ResolveSaveAsTarget(answer->path, answer->chosen_type);
   // Told as Save's outcome is: "保存成功" naming the file, or "保存失败".
-  const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, SaveType(target.kind)));
+  const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, target.format));
   toolkit_.ShowPathMessage(message.caption, message.text, message.path);
 }
 

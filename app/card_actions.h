@@ -14,6 +14,7 @@
 #include "canvas/card_canvas.h"
 #include "canvas/picture_fit.h"
 #include "platform/files.h"
+#include "save/card_file.h"
 
 namespace app {
 
@@ -29,9 +30,6 @@ inline const std::string kPngFileType = "PNG \xCD\xBC\xC6\xAC\xA3\xA8*.png\xA3\x
 inline const std::string kCopyFailedCaption = "\xB8\xB4\xD6\xC6\xCA\xA7\xB0\xDC";
 inline const std::string kCopyFailedText = "\xBC\xF4\xCC\xF9\xB0\xE5\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
 
-// The kinds of card file Save as writes, in the order of the dialog's types.
-enum class CardFileKind { Jpeg, Png };
-
 // The menu's entries, in the order of CanvasMenuItems().
 enum class CanvasCommand { CopyPicture, SaveAs, KeepProportions };
 
@@ -40,7 +38,7 @@ enum class CanvasCommand { CopyPicture, SaveAs, KeepProportions };
 // chosen type does, and its extension is added to the name.
 struct SaveAsTarget {
   platform::Path path;
-  CardFileKind kind;
+  save::CardFormat format;  // JPEG or PNG, the kinds Save as writes
 };
 SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type);
 

@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   std::remove(files.target.c_str());
-  const save::ConversionResult result = save::ConvertToJpeg(files.source, files.target, save::JpegSettings{});
-  switch (result) {
+  const save::Conversion result = save::ConvertToJpeg(files.source, files.target, save::JpegSettings{});
+  // Every failure says why.
+  if (!result && result.error.reason.empty()) __builtin_trap();
+  switch (result.code) {
     case save::ConversionOk: {
       const auto written = canvas::DecodePicture(ReadAll(files.target));
       if (!written || written->format != canvas::PictureFormat::Jpeg) __builtin_trap();

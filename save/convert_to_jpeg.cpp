@@ -1,7 +1,10 @@
 #include "save/convert_to_jpeg.h"
 
 #include <new>
+#include <optional>
+#include <string>
 
+#include "platform/error_text.h"
 #include "save/converter_picture.h"
 
 namespace save {
@@ -17,20 +20,32 @@ bool SettingsValid(const JpegSettings& settings) {
   return settings.quality >= 1 && settings.quality <= 100 && settings.smoothing >= 0 && settings.smoothing <= 100;
 }
 
-using Reader = ReadOutcome (*)(canvas::ByteSpan, ConverterPicture&);
-// The order in which the readers are tried; the first that accepts owns the file.
-constexpr Reader kReaders[] = {ReadJpegSource, ReadBmpSource, ReadPngSource};
+Conversion Failed(ConversionResult code, const char* reason) { return Conversion{code, canvas::Error{reason}}; }
 
-bool ReadSource(std::span<const std::uint8_t> bytes, ConverterPicture& picture) {
-  for (Reader reader : kReaders) {
-    switch (reader(bytes, picture)) {
-      case ReadOutcome::Decoded: return true;
-      case ReadOutcome::DecodeFailed: return false;
+struct Reader {
+  ReadOutcome (*read)(canvas::ByteSpan, ConverterPicture&);
+  const char* damaged;  // the reason when it accepts the file but cannot decode it
+};
+// The order in which the readers are tried; the first that accepts owns the file.
+constexpr Reader kReaders[] = {
+    {ReadJpegSource, "the source is a JPEG that is damaged, cut short or too large"},
+    {ReadBmpSource, "the source is a 24-bit BMP that is cut short or too large"},
+    {ReadPngSource, "the source is a PNG that is damaged, cut short or too large"},
+};
+
+// Nothing when the picture was read, else why not.
+std::optional<canvas::Error> ReadSource(std::span<const std::uint8_t> bytes, ConverterPicture& picture) {
+  for (const Reader& reader : kReaders) {
+    switch (reader.read(bytes, picture)) {
+      case ReadOutcome::Decoded: return std::nullopt;
+      case ReadOutcome::DecodeFailed: return canvas::Error{reader.damaged};
       case ReadOutcome::NotAccepted: break;
     }
   }
-  return false;
+  return canvas::Error{"the source is not a BMP, JPEG or PNG picture the converter reads"};
 }
+
+constexpr const char* kBadSettings = "the quality must be 1 to 100 and the smoothing 0 to 100";
 
 }  // namespace
 
@@ -45,23 +60,24 @@ const char* ConversionResultName(ConversionResult result) {
   return "Unknown";
 }
 
-ConversionResult EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
-                              std::vector<std::uint8_t>& jpeg) {
-  if (!SettingsValid(settings)) return BadArguments;
+Conversion EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
+                        std::vector<std::uint8_t>& jpeg) {
+  if (!SettingsValid(settings)) return Failed(BadArguments, kBadSettings);
   ConverterPicture picture;
-  if (!ReadSource(source, picture)) return SourceUnreadable;
+  if (auto unread = ReadSource(source, picture)) return Conversion{SourceUnreadable, std::move(*unread)};
   ConverterPicture scratch;
   const ConverterPicture& ready = PictureOfDepth(picture, settings.grayscale ? 1 : 3, scratch);
-  if (!EncodeJpeg(ready, settings, jpeg)) return TargetNotWritten;
-  return ConversionOk;
+  if (!EncodeJpeg(ready, settings, jpeg)) return Failed(TargetNotWritten, "the JPEG could not be encoded");
+  return Conversion{};
 }
 
-ConversionResult ConvertToJpeg(const platform::Path& source_path, const platform::Path& target_path,
-                               const JpegSettings& settings) {
-  if (!PathGiven(source_path) || !PathGiven(target_path) || !SettingsValid(settings)) return BadArguments;
-  if (!platform::EntryExists(source_path)) return SourceMissing;
+Conversion ConvertToJpeg(const platform::Path& source_path, const platform::Path& target_path,
+                         const JpegSettings& settings) {
+  if (!PathGiven(source_path) || !PathGiven(target_path)) return Failed(BadArguments, "a path is missing");
+  if (!SettingsValid(settings)) return Failed(BadArguments, kBadSettings);
+  if (!platform::EntryExists(source_path)) return Failed(SourceMissing, "there is no source of that name");
   // Replacing the target would destroy the only copy of the source.
-  if (platform::SameFile(source_path, target_path)) return BadArguments;
+  if (platform::SameFile(source_path, target_path)) return Failed(BadArguments, "the target is the source itself");
   std::vector<std::uint8_t> jpeg;
   {
     // The source's bytes and pictures are released before the file is written.
@@ -69,15 +85,22 @@ ConversionResult ConvertToJpeg(const platform::Path& source_path, const platform
     try {
       bytes = platform::ReadRegularFile(source_path, platform::kMaxPictureFileBytes);
     } catch (const std::bad_alloc&) {
-      return SourceUnreadable;
+      return Failed(SourceUnreadable, "the source is too large to hold in memory");
     }
-    if (!bytes) return SourceUnreadable;  // a folder, a device, or a file that cannot be read
-    const ConversionResult encoded = EncodeAsJpeg(*bytes, settings, jpeg);
-    if (encoded != ConversionOk) return encoded;
+    // A folder, a device, or a file that cannot be read.
+    if (!bytes) return Failed(SourceUnreadable, "the source is not a file that can be read");
+    Conversion encoded = EncodeAsJpeg(*bytes, settings, jpeg);
+    if (!encoded) return encoded;
   }
   // Written beside the target and renamed over it only once complete: a
   // failure leaves neither a partial file nor a damaged old target.
-  return platform::ReplaceFile(target_path, jpeg) ? ConversionOk : TargetNotWritten;
+  std::error_code error;
+  if (!platform::ReplaceFile(target_path, jpeg, &error)) {
+    const std::string system = error ? platform::ErrorText(error) : std::string();
+    return Conversion{TargetNotWritten,
+                      canvas::Error{"the target could not be written" + (system.empty() ? "" : ": " + system)}};
+  }
+  return Conversion{};
 }
 
 }  // namespace save

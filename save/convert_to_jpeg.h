@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "canvas/error_or.h"
 #include "platform/files.h"
 
 namespace save {
@@ -17,6 +19,17 @@ enum ConversionResult : int {
 
 const char* ConversionResultName(ConversionResult result);
 
+// What a conversion gave: its result code, and beside a failure's code the
+// reason in words ("there is no source of that name"), for a front end to show.
+struct [[nodiscard]] Conversion {
+  ConversionResult code = ConversionOk;
+  canvas::Error error;  // empty reason for ConversionOk
+
+  explicit operator bool() const { return code == ConversionOk; }
+  const char* Reason() const { return error.reason.c_str(); }
+  canvas::Error TakeError() && { return std::move(error); }
+};
+
 struct JpegSettings {
   bool grayscale = false;
   int quality = 75;  // 1..100
@@ -30,13 +43,13 @@ struct JpegSettings {
 // by a complete JPEG, and never when it exists but cannot be opened for
 // writing (TargetNotWritten). The JPEG records no resolution (density unit 0,
 // density 1:1) whatever the source records.
-ConversionResult ConvertToJpeg(const platform::Path& source_path, const platform::Path& target_path,
-                               const JpegSettings& settings);
+Conversion ConvertToJpeg(const platform::Path& source_path, const platform::Path& target_path,
+                         const JpegSettings& settings);
 
 // The conversion of a source file's bytes already in memory, with the same
 // readers and settings: ConversionOk with `jpeg` filled, SourceUnreadable,
 // TargetNotWritten (the encoder failed) or BadArguments. Nothing is written.
-ConversionResult EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
-                              std::vector<std::uint8_t>& jpeg);
+Conversion EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
+                        std::vector<std::uint8_t>& jpeg);
 
 }  // namespace save

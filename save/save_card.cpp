@@ -1,21 +1,16 @@
 #include "save/save_card.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "canvas/take_snapshot.h"
-#include "save/convert_to_jpeg.h"
+#include "save/card_file.h"
 
 namespace save {
 namespace {
 
-constexpr JpegSettings kCardJpeg{.grayscale = false, .quality = 75, .optimize_coding = true, .smoothing = 0};
-
-std::string CardFileName(std::int32_t n) { return "IMG" + std::to_string(n) + ".jpg"; }
-
-SaveOutcome Failed(SaveFailure failure, platform::Path path, std::error_code error = {}) {
-  return SaveOutcome{failure, std::move(path), error};
+SaveOutcome Failed(SaveFailure failure, platform::Path path, std::error_code error = {}, std::string reason = {}) {
+  return SaveOutcome{failure, std::move(path), error, std::move(reason)};
 }
 
 }  // namespace
@@ -43,32 +38,31 @@ SaveOutcome SaveSnapshot(std::span<const std::uint8_t> snapshot, const platform:
 
   // The card is this save's own snapshot, converted in memory: another save
   // into the same folder may rewrite temp at any moment.
-  std::vector<std::uint8_t> jpeg;
-  const ConversionResult encoded = EncodeAsJpeg(snapshot, kCardJpeg, jpeg);
+  canvas::ErrorOr<std::vector<std::uint8_t>> jpeg = EncodeCardFile(snapshot, CardFormat::Jpeg);
 
   // The name is reserved by creating it exclusively, so no other save, in
-  // this process or another, can pick it too; a name that is taken, by a
-  // file or a folder, moves on to the next number.
-  for (std::int32_t n = 1;; ++n) {
-    const platform::Path card_path = InFolder(card_folder, CardFileName(n));
-    std::error_code error;
-    const platform::CreateResult reserved = platform::CreateNewFile(card_path, &error);
-    if (reserved == platform::CreateResult::AlreadyExists && n < std::numeric_limits<std::int32_t>::max()) continue;
-    if (reserved != platform::CreateResult::Created) return Failed(SaveFailure::CardFileNotReserved, card_path, error);
+  // this process or another, can pick it too.
+  platform::Path card_path;
+  std::error_code error;
+  const NumberedCard reserved = CreateNumberedCard(1, [&](const std::string& name) {
+    card_path = InFolder(card_folder, name);
+    return platform::CreateNewFile(card_path, &error);
+  });
+  if (reserved.created != platform::CreateResult::Created)
+    return Failed(SaveFailure::CardFileNotReserved, card_path, error);
 
-    // The reservation is this save's own fresh, empty file, so the JPEG goes
-    // straight into it, with no copy beside it to flush to disk and rename;
-    // a write that fails part-way is removed below.
-    if (encoded != ConversionOk) {
-      platform::RemoveFile(card_path);
-      return Failed(SaveFailure::CardNotEncoded, card_path);
-    }
-    if (!platform::WriteWholeFile(card_path, jpeg, &error)) {
-      platform::RemoveFile(card_path);
-      return Failed(SaveFailure::CardFileNotWritten, card_path, error);
-    }
-    return SaveOutcome{SaveFailure::None, card_path, {}};
+  // The reservation is this save's own fresh, empty file, so the JPEG goes
+  // straight into it, with no copy beside it to flush to disk and rename;
+  // a write that fails part-way is removed below.
+  if (!jpeg) {
+    platform::RemoveFile(card_path);
+    return Failed(SaveFailure::CardNotEncoded, card_path, {}, jpeg.Reason());
   }
+  if (!platform::WriteWholeFile(card_path, *jpeg, &error)) {
+    platform::RemoveFile(card_path);
+    return Failed(SaveFailure::CardFileNotWritten, card_path, error);
+  }
+  return SaveOutcome{SaveFailure::None, card_path, {}, {}};
 }
 
 SaveOutcome SaveCard(const canvas::CardCanvas& canvas, const platform::Path& card_folder,

@@ -2,6 +2,7 @@
 // Saving the card shown as the next free IMG<n>.jpg in a folder.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -21,11 +22,12 @@ enum class SaveFailure {
 
 // What a save did: the card file written, or the step that failed, the path
 // it failed on and the system's reason (none for the steps that are not a
-// file operation). Each front end words it for its user.
+// file operation), or the encoder's. Each front end words it for its user.
 struct SaveOutcome {
   SaveFailure failure = SaveFailure::None;
   platform::Path path;  // the card file written, or the path the failed step was on
   std::error_code error;
+  std::string reason;  // why the card could not be encoded (CardNotEncoded)
 
   bool Saved() const { return failure == SaveFailure::None; }
 };

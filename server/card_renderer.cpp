@@ -8,7 +8,7 @@
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "platform/tick_counter.h"
-#include "save/save_card_as.h"
+#include "save/card_file.h"
 
 namespace server {
 namespace {
@@ -40,10 +40,7 @@ canvas::ErrorOr<void> CardRenderer::Compose(const card::CardInputs& inputs, std:
 }
 
 std::string CardRenderer::Encode(CardFormat format) const {
-  const platform::Bytes snapshot = canvas::TakeSnapshot(canvas_, 0, 0);
-  if (format == CardFormat::Bmp) return std::string(snapshot.begin(), snapshot.end());
-  const auto encoded =
-      save::EncodeCardFile(snapshot, format == CardFormat::Jpeg ? save::CardFileType::Jpeg : save::CardFileType::Png);
+  const auto encoded = save::EncodeCardFile(canvas::TakeSnapshot(canvas_, 0, 0), format);
   if (!encoded) return {};
   return std::string(encoded->begin(), encoded->end());
 }

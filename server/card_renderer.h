@@ -9,10 +9,11 @@
 
 #include "canvas/card_canvas.h"
 #include "card/card_request.h"
+#include "save/card_file.h"
 
 namespace server {
 
-enum class CardFormat { Jpeg, Png, Bmp };
+using save::CardFormat;
 
 class CardRenderer {
  public:

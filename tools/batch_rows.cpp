@@ -76,7 +76,7 @@ CardRows ReadCardRows(const BatchTable& table, const std::string& table_path, co
     }
     if (auto f = field(kFile); f && !f->empty()) {
       row.file = WithSystemSeparators(*f);
-      row.format = FormatOfPath(row.file);
+      row.format = save::CardFormatOfPath(row.file);
       if (auto outside = OutsideFolder(directory, row.file))
         row.refusal = outside;
       else if (!row.format)

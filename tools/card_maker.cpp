@@ -9,7 +9,7 @@
 #include "card/compose_card.h"
 #include "card/tag_color.h"
 #include "platform/tick_counter.h"
-#include "save/convert_to_jpeg.h"
+#include "save/card_file.h"
 #include "tools/cli_common.h"
 
 namespace cli {
@@ -49,18 +49,8 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
 }
 
 platform::Bytes CardMaker::Encode(FileFormat format) const {
-  switch (format) {
-    case FileFormat::Bmp: return canvas::TakeSnapshot(canvas_, 0, 0);
-    case FileFormat::Png: return EncodePng(canvas_.Pixels(), canvas_.Width(), canvas_.Height(), 3);
-    case FileFormat::Jpeg: {
-      // The settings a save converts with are the converter's defaults.
-      platform::Bytes jpeg;
-      if (save::EncodeAsJpeg(canvas::TakeSnapshot(canvas_, 0, 0), save::JpegSettings{}, jpeg) != save::ConversionOk)
-        return {};
-      return jpeg;
-    }
-  }
-  return {};
+  auto file = save::EncodeCardFile(canvas::TakeSnapshot(canvas_, 0, 0), format);
+  return file ? std::move(*file) : platform::Bytes();
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <thread>
@@ -137,19 +138,18 @@ class BatchCommand final : public Command {
     }
     // The next free IMG<n>.jpg, reserved by creating it, as a save does; a
     // name another row gives explicitly is left to that row.
-    for (;; ++next_number_) {
-      const std::string name = "IMG" + std::to_string(next_number_) + ".jpg";
-      if (named_files_.count(name)) continue;
+    const save::NumberedCard card = save::CreateNumberedCard(next_number_, [&](const std::string& name) {
+      if (named_files_.count(name)) return platform::CreateResult::AlreadyExists;
       written = Resolve(directory_, name);
       // Created with its bytes in one step: a write that fails part-way
       // removes the file, so no half card stays behind.
-      const platform::CreateResult created = platform::CreateNewFileWith(ToPath(written), made.bytes, &error);
-      if (created == platform::CreateResult::AlreadyExists) continue;
-      if (created == platform::CreateResult::Failed)
-        return WriteFailure{"cannot write " + Quoted(written) + ": " + SystemReason(error), error};
-      ++next_number_;
-      return std::nullopt;
-    }
+      return platform::CreateNewFileWith(ToPath(written), made.bytes, &error);
+    });
+    if (card.created != platform::CreateResult::Created)
+      return WriteFailure{"cannot write " + Quoted(written) + ": " + SystemReason(error), error};
+    // The last number stays the next: taken now, it ends the following row's search.
+    if (card.number < std::numeric_limits<std::int32_t>::max()) next_number_ = card.number + 1;
+    return std::nullopt;
   }
 
   int Make(const std::vector<Row>& rows) {
@@ -208,7 +208,7 @@ class BatchCommand final : public Command {
   int jobs_ = 0;
   card::CardRequest options_;  // the options every row's card takes
   std::set<std::string> named_files_;
-  std::int64_t next_number_ = 1;
+  std::int32_t next_number_ = 1;
 };
 
 }  // namespace

@@ -146,12 +146,12 @@ bool StandardOutputIsTerminal() { return IsTerminal(stdout); }
 
 std::optional<FileFormat> ChooseOutputFormat(std::string_view command, const std::string& format_option,
                                              const std::string& output, const OutputFormats& formats) {
-  if (!format_option.empty()) return FormatNamed(format_option);
+  if (!format_option.empty()) return save::CardFormatNamed(format_option);
   if (output == kStandardStream) {
     Complain(command, "writing to standard output needs --format " + std::string(formats.options));
     return std::nullopt;
   }
-  std::optional<FileFormat> format = FormatOfPath(output);
+  std::optional<FileFormat> format = save::CardFormatOfPath(output);
   if (!format || (*format == FileFormat::Jpeg && !formats.jpeg)) {
     Complain(command, "cannot tell the format of " + Quoted(output) + ": name it " + std::string(formats.extensions) +
                           ", or give --format");

@@ -36,48 +36,29 @@ class ConvertCommand final : public Command {
 
   int Run() override {
     settings_.optimize_coding = !no_optimize_;
-    std::string reason;
-    const save::ConversionResult result = Convert(reason);
-    if (result == save::ConversionOk) return kExitOk;
-    Complain(kName, "cannot convert " + Quoted(source_) + " to " + Quoted(target_) + ": " + reason + " (" +
-                        save::ConversionResultName(result) + ", " + std::to_string(result) + ")");
+    const save::Conversion result = Convert();
+    if (result) return kExitOk;
+    Complain(kName, "cannot convert " + Quoted(source_) + " to " + Quoted(target_) + ": " + result.Reason() + " (" +
+                        save::ConversionResultName(result.code) + ", " + std::to_string(result.code) + ")");
     return kExitFailure;
   }
 
  private:
-  // The converter's result; on failure `reason` says why in words.
-  save::ConversionResult Convert(std::string& reason) {
-    const bool settings_ok =
-        settings_.quality >= 1 && settings_.quality <= 100 && settings_.smoothing >= 0 && settings_.smoothing <= 100;
-    save::ConversionResult result = save::ConversionOk;
-    if (source_ != kStandardStream && target_ != kStandardStream) {
-      result = save::ConvertToJpeg(ToPath(source_), ToPath(target_), settings_);
-    } else {
-      // A standard stream on either side: the same conversion in memory.
-      platform::Bytes source;
-      std::vector<std::uint8_t> jpeg;
-      if (source_ != kStandardStream && !platform::EntryExists(ToPath(source_))) {
-        result = save::SourceMissing;
-      } else if (auto why = ReadInput(source_, platform::kMaxPictureFileBytes, source)) {
-        reason = "cannot read the source: " + *why;
-        return save::SourceUnreadable;
-      } else if ((result = save::EncodeAsJpeg(source, settings_, jpeg)) == save::ConversionOk) {
-        if (auto failed = WriteOutput(target_, jpeg)) {
-          reason = "cannot write the target: " + *failed;
-          return save::TargetNotWritten;
-        }
-      }
-    }
-    switch (result) {
-      case save::ConversionOk: break;
-      case save::BadArguments:
-        reason =
-            settings_ok ? "the target is the source itself" : "the quality must be 1 to 100 and the smoothing 0 to 100";
-        break;
-      case save::SourceMissing: reason = "there is no source of that name"; break;
-      case save::SourceUnreadable: reason = "the source is not a BMP, JPEG or PNG picture the converter reads"; break;
-      case save::TargetNotWritten: reason = "the target could not be written"; break;
-    }
+  // The converter's result with its reason.
+  save::Conversion Convert() {
+    if (source_ != kStandardStream && target_ != kStandardStream)
+      return save::ConvertToJpeg(ToPath(source_), ToPath(target_), settings_);
+    // A standard stream on either side: the same conversion in memory.
+    if (source_ != kStandardStream && !platform::EntryExists(ToPath(source_)))
+      return save::Conversion{save::SourceMissing, canvas::Error{"there is no source of that name"}};
+    platform::Bytes source;
+    if (auto why = ReadInput(source_, platform::kMaxPictureFileBytes, source))
+      return save::Conversion{save::SourceUnreadable, canvas::Error{"cannot read the source: " + *why}};
+    std::vector<std::uint8_t> jpeg;
+    save::Conversion result = save::EncodeAsJpeg(source, settings_, jpeg);
+    if (!result) return result;
+    if (auto failed = WriteOutput(target_, jpeg))
+      return save::Conversion{save::TargetNotWritten, canvas::Error{"cannot write the target: " + *failed}};
     return result;
   }
 

@@ -70,9 +70,13 @@ class DecodeCommand final : public Command {
     }
     const bool with_alpha = picture->HasTransparency() && *format == FileFormat::Png;
     const std::vector<std::uint8_t> pixels = ToRgbx(*picture, with_alpha);
-    const platform::Bytes file = *format == FileFormat::Png
-                                     ? EncodePng(pixels.data(), picture->width, picture->height, with_alpha ? 4 : 3)
-                                     : EncodeBmp(pixels.data(), picture->width, picture->height);
+    platform::Bytes file;
+    if (*format == FileFormat::Png) {
+      if (auto png = save::EncodePng(pixels.data(), picture->width, picture->height, with_alpha ? 4 : 3))
+        file = std::move(*png);
+    } else {
+      file = EncodeBmp(pixels.data(), picture->width, picture->height);
+    }
     if (file.empty()) {
       Complain(kName, "cannot encode " + Quoted(input_) + " (out of memory or too large for the format)");
       return kExitFailure;

@@ -1,23 +1,15 @@
 #pragma once
-// The picture files showcard-cli writes, chosen by the output's name.
+// The picture files showcard-cli writes, chosen by the output's name: the
+// card's formats (save/card_file.h) and a decoded picture as a BMP.
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "platform/files.h"
+#include "save/card_file.h"
 
 namespace cli {
 
-enum class FileFormat { Bmp, Png, Jpeg };
-
-// "bmp", "png", "jpg" or "jpeg" (any case); nothing for another name.
-std::optional<FileFormat> FormatNamed(std::string_view name);
-
-// The format a file name's extension asks for; nothing for another or none.
-std::optional<FileFormat> FormatOfPath(std::string_view path);
-
-// A PNG of 8-bit RGB (3 channels) or RGBA (4) rows, top row first.
-platform::Bytes EncodePng(const std::uint8_t* pixels, std::int32_t width, std::int32_t height, int channels);
+// The card's formats, under the name the command line has always used.
+using FileFormat = save::CardFormat;
 
 // A 24-bit bottom-up BMP of RGB rows, top row first.
 platform::Bytes EncodeBmp(const std::uint8_t* rgb, std::int32_t width, std::int32_t height);

@@ -219,24 +219,24 @@ TEST(SaveAsTargets, TypedExtensionOrChosenType) {
     const char* typed;
     std::size_t chosen;
     const char* path;
-    CardFileKind kind;
+    save::CardFormat format;
   };
   const Case cases[] = {
-      {"/a/card", 0, "/a/card.jpg", CardFileKind::Jpeg},
-      {"/a.png/card", 0, "/a.png/card.jpg", CardFileKind::Jpeg},  // the folder's dot is no extension
-      {"/a/.png", 1, "/a/.png.png", CardFileKind::Png},           // a name that is all dot-name
-      {"/a/card", 1, "/a/card.png", CardFileKind::Png},
-      {"/a/card.png", 0, "/a/card.png", CardFileKind::Png},  // typed extension wins
-      {"/a/card.JPG", 1, "/a/card.JPG", CardFileKind::Jpeg},
-      {"/a/card.Jpeg", 1, "/a/card.Jpeg", CardFileKind::Jpeg},
-      {"/a/card.gif", 1, "/a/card.gif.png", CardFileKind::Png},  // no other format under its name
-      {"/a/card.png.txt", 0, "/a/card.png.txt.jpg", CardFileKind::Jpeg},
-      {"/a/card", 7, "/a/card.jpg", CardFileKind::Jpeg},  // no such type: the first
+      {"/a/card", 0, "/a/card.jpg", save::CardFormat::Jpeg},
+      {"/a.png/card", 0, "/a.png/card.jpg", save::CardFormat::Jpeg},  // the folder's dot is no extension
+      {"/a/.png", 1, "/a/.png.png", save::CardFormat::Png},           // a name that is all dot-name
+      {"/a/card", 1, "/a/card.png", save::CardFormat::Png},
+      {"/a/card.png", 0, "/a/card.png", save::CardFormat::Png},  // typed extension wins
+      {"/a/card.JPG", 1, "/a/card.JPG", save::CardFormat::Jpeg},
+      {"/a/card.Jpeg", 1, "/a/card.Jpeg", save::CardFormat::Jpeg},
+      {"/a/card.gif", 1, "/a/card.gif.png", save::CardFormat::Png},  // no other format under its name
+      {"/a/card.png.txt", 0, "/a/card.png.txt.jpg", save::CardFormat::Jpeg},
+      {"/a/card", 7, "/a/card.jpg", save::CardFormat::Jpeg},  // no such type: the first
   };
   for (const Case& c : cases) {
     const SaveAsTarget target = ResolveSaveAsTarget(platform::Path(c.typed), c.chosen);
     EXPECT_EQ(target.path, platform::Path(c.path)) << c.typed;
-    EXPECT_EQ(target.kind, c.kind) << c.typed;
+    EXPECT_EQ(target.format, c.format) << c.typed;
   }
 }
 

@@ -508,7 +508,7 @@ TEST(SaveMessage, WordsEveryOutcome) {
        failed, card_not_written + "No space left on device"},
   };
   for (const Case& c : cases) {
-    const SaveMessage message = SaveMessageFor(save::SaveOutcome{c.failure, c.path, c.error});
+    const SaveMessage message = SaveMessageFor(save::SaveOutcome{c.failure, c.path, c.error, {}});
     EXPECT_EQ(message.caption, c.caption) << c.path;
     EXPECT_EQ(message.text, c.text) << c.path;
     EXPECT_EQ(message.path, platform::Path(c.path));

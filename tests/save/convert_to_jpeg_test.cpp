@@ -25,7 +25,7 @@ std::string CodeName(int code) { return save::ConversionResultName(static_cast<s
 // The converter with its settings spelled out in the order the tables give them.
 save::ConversionResult Convert(const std::string& source, const std::string& target, bool grayscale, int quality,
                                bool optimize, int smoothing) {
-  return save::ConvertToJpeg(source, target, save::JpegSettings{grayscale, quality, optimize, smoothing});
+  return save::ConvertToJpeg(source, target, save::JpegSettings{grayscale, quality, optimize, smoothing}).code;
 }
 
 // A JPEG that libjpeg decodes to four components (CMYK), which the converter does not take.
@@ -108,6 +108,46 @@ TEST(ConvertToJpeg, ResultCodes) {
     EXPECT_EQ(entries_after, entries_before) << c.what;
   }
   EXPECT_EQ(save_test::ReadFile(dir / "busy/inside"), Bytes{}) << "the folder in the way is left alone";
+}
+
+// Beside each failure's code, its reason in words; success has none.
+TEST(ConvertToJpeg, EveryFailureSaysWhy) {
+  ScratchFolder dir;
+  save_test::WriteFile(dir / "source.bmp", save_test::BuildBmp({.width = 3, .height = 2}, save_test::Pattern(3, 2)));
+  save_test::WriteFile(dir / "cut.bmp",
+                       save_test::BuildBmp({.width = 9, .height = 7, .drop_tail = 40}, save_test::Pattern(9, 7)));
+  save_test::WriteFile(dir / "text.txt", Bytes{'h', 'e', 'l', 'l', 'o'});
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    std::string source, target;
+    int quality;
+    save::ConversionResult code;
+    const char* reason;
+  };
+  const std::string out = dir / "out.jpg";
+  const Case cases[] = {
+      {dir / "source.bmp", out, 75, save::ConversionOk, ""},
+      {dir / "source.bmp", out, 0, save::BadArguments, "the quality must be 1 to 100 and the smoothing 0 to 100"},
+      {"", out, 75, save::BadArguments, "a path is missing"},
+      {dir / "source.bmp", dir / "source.bmp", 75, save::BadArguments, "the target is the source itself"},
+      {dir / "nothing.bmp", out, 75, save::SourceMissing, "there is no source of that name"},
+      {dir / "folder", out, 75, save::SourceUnreadable, "the source is not a file that can be read"},
+      {dir / "text.txt", out, 75, save::SourceUnreadable,
+       "the source is not a BMP, JPEG or PNG picture the converter reads"},
+      {dir / "cut.bmp", out, 75, save::SourceUnreadable, "the source is a 24-bit BMP that is cut short or too large"},
+      {dir / "source.bmp", dir / "no-such-folder/out.jpg", 75, save::TargetNotWritten,
+       "the target could not be written: "},
+  };
+  for (const Case& c : cases) {
+    const save::Conversion result = save::ConvertToJpeg(c.source, c.target, save::JpegSettings{.quality = c.quality});
+    EXPECT_EQ(CodeName(result.code), CodeName(c.code)) << c.reason;
+    EXPECT_EQ(static_cast<bool>(result), c.code == save::ConversionOk) << c.reason;
+    // The system's words for a failed write differ between systems: only the start is ours.
+    EXPECT_EQ(std::string(result.Reason()).substr(0, std::string_view(c.reason).size()), c.reason);
+    if (c.code != save::ConversionOk) {
+      EXPECT_GT(std::string_view(result.Reason()).size(), 0u) << c.reason;
+    }
+  }
 }
 
 TEST(ConvertToJpeg, NamesEveryResultCode) {
@@ -253,7 +293,7 @@ TEST(ConvertToJpeg, NeverHarmsTheSourceOrAProtectedTarget) {
   };
   for (const Case& c : cases) {
     const auto entries_before = dir.Entries();
-    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{})), CodeName(c.expected)) << c.what;
+    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{}).code), CodeName(c.expected)) << c.what;
     EXPECT_TRUE(save_test::ReadFile(dir / "card.bmp") == bmp) << c.what;
     EXPECT_TRUE(save_test::ReadFile(dir / "read-only.jpg") == protected_bytes) << c.what;
     EXPECT_EQ(dir.Entries(), entries_before) << c.what;

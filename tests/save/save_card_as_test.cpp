@@ -10,7 +10,7 @@
 
 namespace {
 
-using save::CardFileType;
+using save::CardFormat;
 using save_test::Bytes;
 using save_test::ScratchFolder;
 
@@ -32,7 +32,7 @@ TEST(SaveCardAs, JpegIsTheSameBytesSaveWrites) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
   ASSERT_TRUE(save::SaveCard(card, dir.Path(), dir.Path()).Saved());
-  const auto outcome = save::SaveCardAs(card, dir / "chosen.jpg", CardFileType::Jpeg);
+  const auto outcome = save::SaveCardAs(card, dir / "chosen.jpg", CardFormat::Jpeg);
   ASSERT_TRUE(outcome.Saved());
   EXPECT_EQ(outcome.path, platform::Path(dir / "chosen.jpg"));
   EXPECT_FALSE(outcome.error);
@@ -46,7 +46,7 @@ TEST(SaveCardAs, JpegIsTheSameBytesSaveWrites) {
 TEST(SaveCardAs, PngHoldsEveryPixelOfTheCanvas) {
   ScratchFolder dir;
   const auto card = save_test::ComposedCard();
-  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.png", CardFileType::Png).Saved());
+  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.png", CardFormat::Png).Saved());
   std::uint32_t width = 0, height = 0;
   const Bytes pixels = PngPixels(save_test::ReadFile(dir / "card.png"), width, height);
   ASSERT_EQ(width, static_cast<std::uint32_t>(canvas::CardCanvas::kWidth));
@@ -61,12 +61,12 @@ TEST(SaveCardAs, EncodedFileFollowsTheType) {
   const auto card = save_test::ComposedCard();
   const Bytes snapshot = canvas::TakeSnapshot(card, 0, 0);
   struct Case {
-    CardFileType type;
+    CardFormat type;
     Bytes signature;
   };
   const Case cases[] = {
-      {CardFileType::Jpeg, {0xFF, 0xD8, 0xFF}},
-      {CardFileType::Png, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+      {CardFormat::Jpeg, {0xFF, 0xD8, 0xFF}},
+      {CardFormat::Png, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
   };
   for (const Case& c : cases) {
     const auto bytes = save::EncodeCardFile(snapshot, c.type);
@@ -100,7 +100,7 @@ TEST(SaveCardAs, FailuresLeaveTheTargetAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto outcome = save::SaveSnapshotAs(c.snapshot, c.path, CardFileType::Png);
+    const auto outcome = save::SaveSnapshotAs(c.snapshot, c.path, CardFormat::Png);
     EXPECT_FALSE(outcome.Saved());
     EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(outcome.path, platform::Path(c.path));
@@ -116,16 +116,16 @@ TEST(SaveCardAs, WriteCutShortLeavesTheOldFileWhole) {
   const auto card = save_test::ComposedCard();
   const Bytes old_bytes(50, 'x');
   save_test::WriteFile(dir / "card.jpg", old_bytes);
-  const auto jpeg = save::EncodeCardFile(canvas::TakeSnapshot(card, 0, 0), CardFileType::Jpeg);
+  const auto jpeg = save::EncodeCardFile(canvas::TakeSnapshot(card, 0, 0), CardFormat::Jpeg);
   ASSERT_TRUE(jpeg.has_value());
   // The disk takes only half the card: the write fails and nothing changes.
   const int code = save_test::RunWithFileSizeLimit(
-      jpeg->size() / 2, [&] { return save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).Saved() ? 1 : 0; });
+      jpeg->size() / 2, [&] { return save::SaveCardAs(card, dir / "card.jpg", CardFormat::Jpeg).Saved() ? 1 : 0; });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(save_test::ReadFile(dir / "card.jpg") == old_bytes);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"card.jpg"}));
   // With room enough it replaces the old file.
-  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.jpg", CardFileType::Jpeg).Saved());
+  ASSERT_TRUE(save::SaveCardAs(card, dir / "card.jpg", CardFormat::Jpeg).Saved());
   EXPECT_TRUE(save_test::ReadFile(dir / "card.jpg") == *jpeg);
 }
 

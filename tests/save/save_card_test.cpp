@@ -53,7 +53,7 @@ void ExpectFailure(const save::SaveOutcome& outcome, SaveFailure failure, const 
 // The JPEG a save writes for this snapshot.
 Bytes CardJpeg(const Bytes& snapshot) {
   Bytes jpeg;
-  EXPECT_EQ(save::EncodeAsJpeg(snapshot, save::JpegSettings{}, jpeg), save::ConversionOk);
+  EXPECT_EQ(save::EncodeAsJpeg(snapshot, save::JpegSettings{}, jpeg).code, save::ConversionOk);
   return jpeg;
 }
 
@@ -69,7 +69,7 @@ TEST(SaveCard, FirstSaveWritesTempAndImg1) {
   const Bytes snapshot = canvas::TakeSnapshot(card, 0, 0);
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == snapshot);
   // The card file is the temp file converted at quality 75, optimized.
-  ASSERT_EQ(save::ConvertToJpeg(dir / "temp", dir / "expected", save::JpegSettings{}), save::ConversionOk);
+  ASSERT_EQ(save::ConvertToJpeg(dir / "temp", dir / "expected", save::JpegSettings{}).code, save::ConversionOk);
   EXPECT_TRUE(save_test::ReadFile(dir / "IMG1.jpg") == save_test::ReadFile(dir / "expected"));
   const auto picture = canvas::DecodePicture(save_test::ReadFile(dir / "IMG1.jpg"));
   ASSERT_TRUE(picture.has_value());

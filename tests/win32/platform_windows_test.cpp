@@ -288,7 +288,8 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
   ASSERT_EQ(save::ConvertToJpeg(platform::Path(folder.native() + L"\\temp"),
                                 platform::Path(folder.native() + L"\\stra\x00DF"
                                                                  L"e.jpg"),
-                                save::JpegSettings{}),
+                                save::JpegSettings{})
+                .code,
             save::ConversionOk);
   canvas::CardCanvas card(card::CardBackgroundBytes(), 96);
   card::FixedCardInputs inputs(card::CardInputs{"a", "1", "s", "t",
