@@ -44,7 +44,7 @@ std::optional<CardFormat> CardFormatOfPath(std::string_view path) {
 }
 
 canvas::ErrorOr<std::vector<std::uint8_t>> EncodePng(const std::uint8_t* pixels, std::int32_t width,
-                                                      std::int32_t height, int channels) {
+                                                     std::int32_t height, int channels) {
   if (width < 1 || height < 1 || (channels != 1 && channels != 3 && channels != 4))
     return canvas::Error{"PNG: no picture to encode"};
   png_image image{};

@@ -37,7 +37,7 @@ canvas::ErrorOr<std::vector<std::uint8_t>> EncodeCardFile(std::span<const std::u
 // A PNG of 8-bit rows, top row first, without gaps: 1 channel gray, 3 RGB,
 // 4 RGBA (not premultiplied). Or why there is none.
 canvas::ErrorOr<std::vector<std::uint8_t>> EncodePng(const std::uint8_t* pixels, std::int32_t width,
-                                                      std::int32_t height, int channels);
+                                                     std::int32_t height, int channels);
 
 // "IMG" + n + ".jpg", n in plain decimal.
 std::string NumberedCardName(std::int32_t n);

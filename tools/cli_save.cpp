@@ -20,7 +20,7 @@ std::string Describe(const save::SaveOutcome& outcome) {
   switch (outcome.failure) {
     case save::SaveFailure::SnapshotEmpty: return "the canvas gave no snapshot; nothing was written";
     case save::SaveFailure::CardFileNotReserved: return "cannot create the card file " + path + reason;
-    case save::SaveFailure::CardNotEncoded: return "cannot encode the card as JPEG for " + path;
+    case save::SaveFailure::CardNotEncoded: return "cannot encode the card as JPEG for " + path + ": " + outcome.reason;
     case save::SaveFailure::CardFileNotWritten: return "cannot write the card " + path + reason;
     case save::SaveFailure::None: break;
   }

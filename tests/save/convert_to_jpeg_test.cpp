@@ -293,7 +293,8 @@ TEST(ConvertToJpeg, NeverHarmsTheSourceOrAProtectedTarget) {
   };
   for (const Case& c : cases) {
     const auto entries_before = dir.Entries();
-    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{}).code), CodeName(c.expected)) << c.what;
+    EXPECT_EQ(CodeName(save::ConvertToJpeg(c.source, c.target, save::JpegSettings{}).code), CodeName(c.expected))
+        << c.what;
     EXPECT_TRUE(save_test::ReadFile(dir / "card.bmp") == bmp) << c.what;
     EXPECT_TRUE(save_test::ReadFile(dir / "read-only.jpg") == protected_bytes) << c.what;
     EXPECT_EQ(dir.Entries(), entries_before) << c.what;
