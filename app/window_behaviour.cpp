@@ -8,7 +8,6 @@
 #include "app/save_location.h"
 #include "app/save_message.h"
 #include "app/window_layout.h"
-#include "card/compose_card.h"
 #include "save/save_card.h"
 
 namespace app {
@@ -110,11 +109,30 @@ void WindowBehaviour::LoadFirstCard() {
   toolkit_.CallLater(kFirstCardDelayMilliseconds, [this] { ComposeCard(); });
 }
 
+card::CardInputs ReadBoxes(Toolkit& toolkit, canvas::PictureFit fit) {
+  card::CardInputs inputs;
+  inputs.nickname = toolkit.BoxText(Box::Nickname);
+  inputs.qq_number = toolkit.BoxText(Box::QqNumber);
+  inputs.signature = toolkit.BoxText(Box::Signature);
+  inputs.impression = toolkit.BoxText(Box::Impression);
+  inputs.avatar_path = toolkit.BoxPath(Box::AvatarPath);
+  inputs.avatar_fit = fit;
+  return inputs;
+}
+
 void WindowBehaviour::ComposeCard() {
-  BoxInputs inputs(toolkit_, actions_.AvatarFit());
-  card::ComposeCard(canvas_, inputs, ticks_);
-  const card::CardInputs& shown = inputs.Read();
-  toolkit_.SetCanvasDescription(CanvasDescription(shown.nickname, shown.qq_number, shown.signature, shown.impression));
+  const card::CardInputs inputs = ReadBoxes(toolkit_, actions_.AvatarFit());
+  last_drawing_ = card::PickCardDrawing(inputs, ticks_, tag_colors_);
+  last_avatar_path_ = inputs.avatar_path;
+  // An avatar that cannot be drawn is simply left out: the path box shows
+  // what the user typed, and every key composes again.
+  (void)DrawLastCardOn(canvas_);
+  toolkit_.SetCanvasDescription(
+      CanvasDescription(inputs.nickname, inputs.qq_number, inputs.signature, inputs.impression));
+}
+
+canvas::ErrorOr<void> WindowBehaviour::DrawLastCardOn(canvas::CardCanvas& canvas) const {
+  return card::ComposeCardWithAvatarFile(canvas, last_drawing_, last_avatar_path_);
 }
 
 void WindowBehaviour::SaveCard() {

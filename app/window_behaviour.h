@@ -14,6 +14,7 @@
 #include "app/window_keys.h"
 #include "canvas/card_canvas.h"
 #include "card/card_inputs.h"
+#include "card/compose_card.h"
 #include "platform/files.h"
 #include "platform/tick_counter.h"
 
@@ -35,24 +36,9 @@ using CardSaver = std::function<SaveMessage(const canvas::CardCanvas& canvas, co
 // save::SaveCard, worded for the window.
 CardSaver DefaultCardSaver();
 
-// The card inputs, read afresh from the edit boxes at every call.
-class BoxInputs final : public card::CardInputSource {
- public:
-  BoxInputs(Toolkit& toolkit, canvas::PictureFit fit) : toolkit_(toolkit), fit_(fit) {}
-  std::string Nickname() override { return read_.nickname = toolkit_.BoxText(Box::Nickname); }
-  std::string QqNumber() override { return read_.qq_number = toolkit_.BoxText(Box::QqNumber); }
-  std::string Signature() override { return read_.signature = toolkit_.BoxText(Box::Signature); }
-  std::string Impression() override { return read_.impression = toolkit_.BoxText(Box::Impression); }
-  platform::Path AvatarPath() override { return toolkit_.BoxPath(Box::AvatarPath); }
-  canvas::PictureFit AvatarFit() override { return fit_; }
-  // The texts as last read: what the card composed from them shows.
-  const card::CardInputs& Read() const { return read_; }
-
- private:
-  Toolkit& toolkit_;
-  canvas::PictureFit fit_;
-  card::CardInputs read_;
-};
+// The card inputs read afresh from the edit boxes, one by one in the order
+// the window reads them.
+card::CardInputs ReadBoxes(Toolkit& toolkit, canvas::PictureFit fit);
 
 class WindowBehaviour {
  public:
@@ -89,6 +75,7 @@ class WindowBehaviour {
   // The operations.
   void RunStartUp();
   void LoadFirstCard();
+  // Reads the boxes, picks the tag colours and draws the card on the canvas.
   void ComposeCard();
   void SaveCard();
   void PickAvatar();
@@ -108,11 +95,21 @@ class WindowBehaviour {
   // Save as starts there.
   platform::Path SaveFolder() const;
   CardActions& Actions() { return actions_; }
+  // The card ComposeCard drew last (empty texts before the first) and the
+  // avatar path it read: drawing them again on a canvas of another scale
+  // gives the same card, tag colours included.
+  const card::CardDrawing& LastDrawing() const { return last_drawing_; }
+  const platform::Path& LastAvatarPath() const { return last_avatar_path_; }
+  canvas::ErrorOr<void> DrawLastCardOn(canvas::CardCanvas& canvas) const;
 
  private:
   Toolkit& toolkit_;
   canvas::CardCanvas& canvas_;
   platform::TickCounter& ticks_;
+  // Kept for the window's life: every card it composes draws new colours.
+  card::TagColorCounter tag_colors_;
+  card::CardDrawing last_drawing_;
+  platform::Path last_avatar_path_;
   platform::Path run_directory_;
   // The installed sample avatars, when there is no QQshow beside the program.
   std::optional<platform::Path> installed_samples_;

@@ -78,9 +78,10 @@ card::CardInputs CardTexts(const std::string& avatar_path) {
 
 canvas::CardCanvas ComposedCard() {
   canvas::CardCanvas canvas(card::CardBackgroundBytes());
-  card::FixedCardInputs inputs(CardTexts(data.typical_path));
   platform::FixedTickCounter ticks(4242);
-  card::ComposeCard(canvas, inputs, ticks);
+  card::TagColorCounter tag_colors;
+  (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(CardTexts(data.typical_path), ticks, tag_colors),
+                                        data.typical_path);
   return canvas;
 }
 

@@ -18,9 +18,9 @@ namespace {
 bool AvatarDrawn(const canvas::CardCanvas& composed) {
   const int scale = composed.Scale();
   canvas::CardCanvas bare(card::CardBackgroundBytes(scale), 96, scale);
-  card::FixedCardInputs inputs(CardTexts(""));
   platform::FixedTickCounter ticks(4242);
-  card::ComposeCard(bare, inputs, ticks);
+  card::TagColorCounter tag_colors;
+  (void)card::ComposeCard(bare, card::PickCardDrawing(CardTexts(""), ticks, tag_colors), {});
   for (int y = 5 * scale; y < (5 + 128) * scale; ++y)
     for (int x = 5 * scale; x < (5 + 78) * scale; ++x)
       if (!(bare.PixelAt(x, y) == composed.PixelAt(x, y))) return true;
@@ -33,11 +33,12 @@ bool AvatarDrawn(const canvas::CardCanvas& composed) {
 // pixel.
 void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool typing, int scale) {
   canvas::CardCanvas canvas(card::CardBackgroundBytes(scale), 96, scale);
-  card::FixedCardInputs inputs(CardTexts(avatar_path));
+  const card::CardInputs inputs = CardTexts(avatar_path);
   platform::FixedTickCounter ticks(4242);
+  card::TagColorCounter tag_colors;  // kept, as the window keeps it
   for (auto _ : state) {
     if (!typing) canvas.ForgetRememberedPicture();
-    card::ComposeCard(canvas, inputs, ticks);
+    (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(inputs, ticks, tag_colors), inputs.avatar_path);
     benchmark::DoNotOptimize(canvas.Pixels());
     benchmark::ClobberMemory();
   }

@@ -108,11 +108,12 @@ const PhotoFormatData& Prepare() {
 
 void ComposeCard(benchmark::State& state, const std::string& avatar_path) {
   canvas::CardCanvas canvas(card::CardBackgroundBytes());
-  card::FixedCardInputs inputs(CardTexts(avatar_path));
+  const card::CardInputs inputs = CardTexts(avatar_path);
   platform::FixedTickCounter ticks(4242);
+  card::TagColorCounter tag_colors;  // kept, as the window keeps it
   for (auto _ : state) {
     canvas.ForgetRememberedPicture();
-    card::ComposeCard(canvas, inputs, ticks);
+    (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(inputs, ticks, tag_colors), inputs.avatar_path);
     benchmark::DoNotOptimize(canvas.Pixels());
     benchmark::ClobberMemory();
   }

@@ -30,33 +30,31 @@ constexpr std::int32_t kDayCountPoints = 10;
 constexpr std::int32_t kTagAdvancePerByte = 8;
 
 // Everything but the avatar, from the background up.
-void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const std::string& qq_number,
-               const std::string& signature, const std::string& impression, platform::TickCounter& ticks,
-               std::atomic<std::uint32_t>& seed_counter) {
+void DrawTexts(canvas::CardCanvas& canvas, const CardDrawing& drawing) {
   // Wipes the previous card at once, so no separate wait for a repaint. The
   // background drawn for the canvas's scale keeps its edges sharp there.
   canvas.SetBackgroundPicture(CardBackgroundBytes(canvas.Scale()));
 
   canvas.SetFontSize(kTextPoints);
   canvas.SetTextColor(kNameColor);
-  std::string name_line = nickname;
+  std::string name_line = drawing.nickname;
   name_line += '(';
-  name_line += qq_number;
+  name_line += drawing.qq_number;
   name_line += ')';
   canvas.WriteTextAt(kTextLeft, kNameTop, name_line);
 
   canvas.SetTextColor(kSignatureColor);
-  canvas.WriteTextAt(kTextLeft, kSignatureTop, signature);
+  canvas.WriteTextAt(kTextLeft, kSignatureTop, drawing.signature);
 
   canvas.SetFontSize(kDayCountPoints);
   canvas.SetTextColor(kDayCountColor);
   canvas.WriteTextAt(kFirstDayCountLeft, kDayCountTop, kFirstDayCount);
   canvas.WriteTextAt(kSecondDayCountLeft, kDayCountTop, kSecondDayCount);
 
-  const std::vector<std::string> pieces = SplitText(impression, kTagDelimiter);
+  const std::vector<std::string> pieces = SplitText(drawing.impression, kTagDelimiter);
   std::int64_t bytes_before = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    canvas.SetTextColor(PickTagColor(ticks, seed_counter));
+    canvas.SetTextColor(k < drawing.tag_colors.size() ? drawing.tag_colors[k] : kDayCountColor);
     const auto x = static_cast<std::int32_t>(kTextLeft + kTagAdvancePerByte * bytes_before);
     if (k + 1 < pieces.size())
       canvas.WriteTextAt(x, kTagTop, pieces[k] + std::string(kTagDelimiter));
@@ -67,41 +65,38 @@ void DrawTexts(canvas::CardCanvas& canvas, const std::string& nickname, const st
   }
 }
 
-canvas::ErrorOr<void> DrawAvatar(canvas::CardCanvas& canvas, const canvas::ByteSource& avatar, canvas::PictureFit fit,
-                                 std::string_view identity = {}) {
-  canvas.SetPictureFit(fit);
-  return canvas.DrawPictureFrom(avatar, kAvatarFrame.x, kAvatarFrame.y, kAvatarFrame.width, kAvatarFrame.height,
-                                identity);
-}
-
 }  // namespace
 
-void ComposeCard(canvas::CardCanvas& canvas, CardInputSource& inputs, platform::TickCounter& ticks) {
-  // The boxes are read one by one, in this order, as the window reads them.
-  const std::string nickname = inputs.Nickname();
-  const std::string qq_number = inputs.QqNumber();
-  const std::string signature = inputs.Signature();
-  const std::string impression = inputs.Impression();
-  DrawTexts(canvas, nickname, qq_number, signature, impression, ticks, SeedCounter());
-
-  // Regular files only, opened without waiting: a path box holding a device,
-  // a pipe or a folder draws no avatar, at once. Read as it decodes, so a
-  // large photo is never held whole.
-  const std::unique_ptr<platform::FileReader> avatar = platform::FileReader::Open(inputs.AvatarPath());
-  const canvas::PictureFit fit = inputs.AvatarFit();
-  if (!avatar) return;
-  // The file's identity lets the canvas show an unchanged photo again at once.
-  (void)DrawAvatar(
-      canvas, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); }, fit,
-      avatar->Identity());
+CardDrawing PickCardDrawing(const CardInputs& inputs, platform::TickCounter& ticks, TagColorCounter& counter) {
+  CardDrawing drawing{inputs.nickname, inputs.qq_number, inputs.signature, inputs.impression, {}, inputs.avatar_fit};
+  const std::size_t tags = SplitText(inputs.impression, kTagDelimiter).size();
+  drawing.tag_colors.reserve(tags);
+  for (std::size_t k = 0; k < tags; ++k) drawing.tag_colors.push_back(PickTagColor(ticks, counter));
+  return drawing;
 }
 
-canvas::ErrorOr<void> ComposeCardFrom(canvas::CardCanvas& canvas, const CardInputs& texts,
-                                      const canvas::ByteSource& avatar, platform::TickCounter& ticks,
-                                      std::atomic<std::uint32_t>& seed_counter) {
-  DrawTexts(canvas, texts.nickname, texts.qq_number, texts.signature, texts.impression, ticks, seed_counter);
+canvas::ErrorOr<void> ComposeCard(canvas::CardCanvas& canvas, const CardDrawing& drawing,
+                                  const canvas::ByteSource& avatar, std::string_view avatar_identity) {
+  DrawTexts(canvas, drawing);
   if (!avatar) return {};
-  return DrawAvatar(canvas, avatar, texts.avatar_fit);
+  canvas.SetPictureFit(drawing.avatar_fit);
+  return canvas.DrawPictureFrom(avatar, kAvatarFrame.x, kAvatarFrame.y, kAvatarFrame.width, kAvatarFrame.height,
+                                avatar_identity);
+}
+
+canvas::ErrorOr<void> ComposeCardWithAvatarFile(canvas::CardCanvas& canvas, const CardDrawing& drawing,
+                                                const std::filesystem::path& avatar_path) {
+  // Read as it decodes, so a large photo is never held whole.
+  const std::unique_ptr<platform::FileReader> avatar =
+      avatar_path.empty() ? nullptr : platform::FileReader::Open(avatar_path);
+  if (!avatar) {
+    DrawTexts(canvas, drawing);
+    if (avatar_path.empty()) return {};
+    return canvas::Error{"the avatar is no file that can be read"};
+  }
+  return ComposeCard(
+      canvas, drawing, [&](std::uint8_t* buffer, std::size_t size) { return avatar->Read(buffer, size); },
+      avatar->Identity());
 }
 
 }  // namespace card

@@ -1,7 +1,6 @@
 #include "server/card_renderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "canvas/take_snapshot.h"
@@ -34,9 +33,10 @@ canvas::ErrorOr<void> CardRenderer::Compose(const card::CardInputs& inputs, std:
       return n;
     };
   }
-  platform::FixedTickCounter counter(ticks);
-  std::atomic<std::uint32_t> seed_counter{0};  // as in a fresh process
-  return card::ComposeCardFrom(canvas_, inputs, source, counter, seed_counter);
+  platform::FixedTickCounter fixed_ticks(ticks);
+  card::TagColorCounter tag_colors;  // as in a fresh process
+  const card::CardDrawing drawing = card::PickCardDrawing(inputs, fixed_ticks, tag_colors);
+  return card::ComposeCard(canvas_, drawing, source);
 }
 
 std::string CardRenderer::Encode(CardFormat format) const {

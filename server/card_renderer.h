@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canvas/card_canvas.h"
+#include "canvas/error_or.h"
 #include "card/card_request.h"
 #include "save/card_file.h"
 

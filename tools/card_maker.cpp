@@ -1,6 +1,5 @@
 #include "tools/card_maker.h"
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -36,14 +35,14 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
   // A canvas is made at one scale; another scale takes a new one.
   if (checked.scale != canvas_.Scale())
     canvas_ = canvas::CardCanvas(card::CardBackgroundBytes(checked.scale), kCardDpi, checked.scale);
-  canvas::ErrorOr<void> composed;
-  if (checked.ticks) {
-    platform::FixedTickCounter ticks(*checked.ticks);
-    std::atomic<std::uint32_t> seed_counter{0};  // as in a fresh process
-    composed = card::ComposeCardFrom(canvas_, checked.inputs, avatar, ticks, seed_counter);
-  } else {
-    composed = card::ComposeCardFrom(canvas_, checked.inputs, avatar, platform::SystemTicks(), card::SeedCounter());
-  }
+  // Each card has its own tag colour counter, fresh as in a new process:
+  // with fixed ticks its colours are those of a card made alone.
+  card::TagColorCounter tag_colors;
+  platform::FixedTickCounter fixed_ticks(checked.ticks.value_or(0));
+  platform::TickCounter& ticks =
+      checked.ticks ? static_cast<platform::TickCounter&>(fixed_ticks) : platform::SystemTicks();
+  const card::CardDrawing drawing = card::PickCardDrawing(checked.inputs, ticks, tag_colors);
+  const canvas::ErrorOr<void> composed = card::ComposeCard(canvas_, drawing, avatar);
   if (!composed) return "avatar " + Quoted(avatar_name) + ": " + composed.Reason();
   return std::nullopt;
 }

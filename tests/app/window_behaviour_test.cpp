@@ -180,18 +180,18 @@ TEST_F(WindowBehaviourTest, GenerateComposesTheCardOfTheBoxes) {
       "ab\xA1\xA2"
       "cd";
   toolkit_.Text(Box::AvatarPath) = std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/01.jpg";
-  card::SeedCounter() = 0;
   behaviour_.OnGenerateClicked();
   const auto shown = PixelsOf(canvas_);
 
   canvas::CardCanvas expected(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs({"abc", "12345", card::kInitialSignature,
-                                "ab\xA1\xA2"
-                                "cd",
-                                std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/01.jpg"});
   platform::FixedTickCounter same(1000);
-  card::SeedCounter() = 0;
-  card::ComposeCard(expected, inputs, same);
+  card::TagColorCounter fresh;
+  const card::CardDrawing drawing = card::PickCardDrawing({"abc", "12345", card::kInitialSignature,
+                                                           "ab\xA1\xA2"
+                                                           "cd",
+                                                           ""},
+                                                          same, fresh);
+  ASSERT_TRUE(card::ComposeCardWithAvatarFile(expected, drawing, std::string(SHOWCARD_SOURCE_DIR) + "/QQshow/01.jpg"));
   EXPECT_EQ(shown, PixelsOf(expected));
 }
 

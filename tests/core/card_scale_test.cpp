@@ -135,17 +135,15 @@ card::CardInputs Inputs(std::string nickname) {
 CardCanvas Compose(const card::CardInputs& texts, int scale, const std::vector<std::uint8_t>& avatar) {
   CardCanvas canvas({}, 96, scale);
   platform::FixedTickCounter ticks(4242);
-  std::atomic<std::uint32_t> seed{0};
+  card::TagColorCounter tag_colors;
   std::size_t at = 0;
-  (void)card::ComposeCardFrom(
-      canvas, texts,
-      [&](std::uint8_t* buffer, std::size_t size) {
-        const std::size_t n = std::min(size, avatar.size() - at);
-        std::copy_n(avatar.data() + at, n, buffer);
-        at += n;
-        return n;
-      },
-      ticks, seed);
+  (void)card::ComposeCard(canvas, card::PickCardDrawing(texts, ticks, tag_colors),
+                          [&](std::uint8_t* buffer, std::size_t size) {
+                            const std::size_t n = std::min(size, avatar.size() - at);
+                            std::copy_n(avatar.data() + at, n, buffer);
+                            at += n;
+                            return n;
+                          });
   return canvas;
 }
 

@@ -37,12 +37,15 @@ int LeftmostOf(const CardCanvas& canvas, Rgb color, Band band) {
 
 class ComposeCardTest : public ::testing::Test {
  protected:
-  void SetUp() override { card::SeedCounter() = 0; }
+  // Picks the tag colours from the fixture's counter, as the window would.
+  void ComposeOn(CardCanvas& canvas, const card::CardInputs& inputs) {
+    (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(inputs, ticks_, tag_colors_),
+                                          inputs.avatar_path);
+  }
 
-  CardCanvas Compose(card::CardInputs inputs) {
+  CardCanvas Compose(const card::CardInputs& inputs) {
     CardCanvas canvas(card::CardBackgroundBytes());
-    card::FixedCardInputs source(std::move(inputs));
-    card::ComposeCard(canvas, source, ticks_);
+    ComposeOn(canvas, inputs);
     return canvas;
   }
 
@@ -54,6 +57,7 @@ class ComposeCardTest : public ::testing::Test {
   }
 
   platform::FixedTickCounter ticks_{1000};
+  card::TagColorCounter tag_colors_;
   const CardCanvas bare_{card::CardBackgroundBytes()};
 };
 
@@ -95,14 +99,56 @@ TEST_F(ComposeCardTest, TagsAdvanceEightPixelsPerByteInRandomColours) {
     EXPECT_GE(left, c.x);
     EXPECT_LE(left, c.x + 2);
   }
-  EXPECT_EQ(card::SeedCounter().load(), 1000u % 256 + 100 + (1332u & 0xFF) + 100 + (1484u & 0xFF) + 100);
+  EXPECT_EQ(tag_colors_.Value(), 1000u % 256 + 100 + (1332u & 0xFF) + 100 + (1484u & 0xFF) + 100);
 }
 
 TEST_F(ComposeCardTest, EmptyImpressionPicksNoColour) {
   Compose({"a", "1", "s", "", ""});
-  EXPECT_EQ(card::SeedCounter().load(), 0u);
+  EXPECT_EQ(tag_colors_.Value(), 0u);
   Compose({"a", "1", "s", "\xA1\xA2", ""});  // one empty piece: nothing drawn, one pick
-  EXPECT_EQ(card::SeedCounter().load(), 1000u % 256 + 100);
+  EXPECT_EQ(tag_colors_.Value(), 1000u % 256 + 100);
+}
+
+// A tick counter that moves on at every reading, so that any pick shows.
+class CountingTicks final : public platform::TickCounter {
+ public:
+  std::uint32_t NowMilliseconds() override { return 1000 + 7 * reads++; }
+  std::uint32_t reads = 0;
+};
+
+// A front end draws the card it composed again on a canvas of another scale
+// (a dense screen's view, a larger Save as): the same tag colours, and
+// nothing picked again.
+TEST_F(ComposeCardTest, OneDrawingComposesTheSameCardAtEveryScale) {
+  CountingTicks ticks;
+  const card::CardDrawing drawing = card::PickCardDrawing(
+      {"abc", "1", "s", "\xBC\xD7\xA1\xA2\xD2\xD2\xB1\xFB\xA1\xA2\xB6\xA1", ""}, ticks, tag_colors_);
+  ASSERT_EQ(drawing.tag_colors.size(), 3u);
+  ASSERT_EQ(ticks.reads, 3u);
+  const std::uint32_t counter = tag_colors_.Value();
+  CardCanvas once(card::CardBackgroundBytes());
+  ASSERT_TRUE(card::ComposeCard(once, drawing, {}));
+  for (int scale : {1, 2, 3}) {
+    CardCanvas canvas(card::CardBackgroundBytes(scale), 96, scale);
+    ASSERT_TRUE(card::ComposeCard(canvas, drawing, {}));
+    EXPECT_EQ(ticks.reads, 3u) << scale;
+    EXPECT_EQ(tag_colors_.Value(), counter) << scale;
+    const Band tags{84, 77, 272, 92};
+    for (canvas::ColorRef color : drawing.tag_colors) {
+      const Rgb rgb{static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
+                    static_cast<std::uint8_t>((color >> 16) & 0xFF)};
+      const int left = LeftmostOf(once, rgb, tags);
+      ASSERT_GE(left, 88) << color;
+      // Where the 1x card has a tag's colour first, the scaled one has it
+      // within the same card pixel's column.
+      const int scaled = LeftmostOf(canvas, rgb, {tags.x0 * scale, tags.y0 * scale, tags.x1 * scale, tags.y1 * scale});
+      EXPECT_GE(scaled, (left - 1) * scale) << scale << " " << color;
+      EXPECT_LE(scaled, (left + 1) * scale) << scale << " " << color;
+    }
+    if (scale == 1) {
+      EXPECT_TRUE(SamePixels(canvas, once, {0, 0, CardCanvas::kWidth - 1, CardCanvas::kHeight - 1}));
+    }
+  }
 }
 
 TEST_F(ComposeCardTest, AvatarCoversTheFrameInterior) {
@@ -181,10 +227,8 @@ TEST_F(ComposeCardTest, AvatarPathOutsideGbk) {
 TEST_F(ComposeCardTest, EachRunStartsFromTheBareCard) {
   const std::string avatar = testing_pictures::WriteTempFile("red.bmp", testing_pictures::SolidBmp(8, 8, {255, 0, 0}));
   CardCanvas canvas(card::CardBackgroundBytes());
-  card::FixedCardInputs with_avatar({"WWWWWWWW", "1", "s", "t", avatar});
-  card::ComposeCard(canvas, with_avatar, ticks_);
-  card::FixedCardInputs without({"", "", "", "", ""});
-  card::ComposeCard(canvas, without, ticks_);
+  ComposeOn(canvas, {"WWWWWWWW", "1", "s", "t", avatar});
+  ComposeOn(canvas, {"", "", "", "", ""});
   const CardCanvas empty = Compose({"", "", "", "", ""});
   EXPECT_TRUE(SamePixels(canvas, empty, {0, 0, CardCanvas::kWidth - 1, CardCanvas::kHeight - 1}));
   // The empty name line still shows its parentheses.

@@ -13,25 +13,25 @@ TEST(DrawRandom, FollowsTheCardGenerator) {
 }
 
 TEST(PickTagColor, FourPicksInOneMillisecond) {
-  card::SeedCounter() = 0;
+  card::TagColorCounter counter;
   platform::FixedTickCounter ticks(1000);
   // violet, red, blue, teal
   const canvas::ColorRef expected[] = {0xFF0090, 0x0000FF, 0xFF0000, 0x808000};
-  for (canvas::ColorRef c : expected) EXPECT_EQ(card::PickTagColor(ticks), c);
-  EXPECT_EQ(card::SeedCounter().load(), 1140u);
+  for (canvas::ColorRef c : expected) EXPECT_EQ(card::PickTagColor(ticks, counter), c);
+  EXPECT_EQ(counter.Value(), 1140u);
 }
 
 TEST(PickTagColor, SeedZeroGivesRedAndCounterWraps) {
-  card::SeedCounter() = 0;
+  card::TagColorCounter counter;
   platform::FixedTickCounter zero(0);
-  EXPECT_EQ(card::PickTagColor(zero), 0x0000FFu);
-  EXPECT_EQ(card::SeedCounter().load(), 100u);
+  EXPECT_EQ(card::PickTagColor(zero, counter), 0x0000FFu);
+  EXPECT_EQ(counter.Value(), 100u);
 
   // Tick counter and seed counter add modulo 2^32.
-  card::SeedCounter() = 0xFFFFFFF0u;
+  card::TagColorCounter high(0xFFFFFFF0u);
   platform::FixedTickCounter late(0x20);
-  card::PickTagColor(late);  // seed 0x10
-  EXPECT_EQ(card::SeedCounter().load(), 0xFFFFFFF0u + 0x10u + 100u);
+  card::PickTagColor(late, high);  // seed 0x10
+  EXPECT_EQ(high.Value(), 0xFFFFFFF0u + 0x10u + 100u);
 }
 
 }  // namespace

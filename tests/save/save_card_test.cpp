@@ -284,9 +284,9 @@ TEST(SaveCard, ParallelSavesEachKeepTheirOwnCard) {
   std::vector<Bytes> expected;
   for (const char* nickname : nicknames) {
     canvas::CardCanvas& card = cards.emplace_back(card::CardBackgroundBytes(), 96);
-    card::FixedCardInputs inputs(card::CardInputs{nickname, "12345", "", "", ""});
     platform::FixedTickCounter ticks(777);
-    card::ComposeCard(card, inputs, ticks);
+    card::TagColorCounter tag_colors;
+    ASSERT_TRUE(card::ComposeCard(card, card::PickCardDrawing({nickname, "12345", "", "", ""}, ticks, tag_colors), {}));
     expected.push_back(CardJpeg(canvas::TakeSnapshot(card, 0, 0)));
   }
   ASSERT_FALSE(expected[0] == expected[1]) << "the cards differ";

@@ -10,10 +10,11 @@ namespace testing_pictures {
 
 canvas::CardCanvas ComposedCard() {
   canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(card::CardInputs{card::kInitialNickname, card::kInitialQqNumber, card::kInitialSignature,
-                                                card::kInitialImpression, ""});
+  const card::CardInputs inputs{card::kInitialNickname, card::kInitialQqNumber, card::kInitialSignature,
+                                card::kInitialImpression, ""};
   platform::FixedTickCounter ticks(12345);
-  card::ComposeCard(canvas, inputs, ticks);
+  card::TagColorCounter tag_colors;
+  (void)card::ComposeCard(canvas, card::PickCardDrawing(inputs, ticks, tag_colors), {});
   return canvas;
 }
 

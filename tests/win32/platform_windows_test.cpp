@@ -292,11 +292,11 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
                 .code,
             save::ConversionOk);
   canvas::CardCanvas card(card::CardBackgroundBytes(), 96);
-  card::FixedCardInputs inputs(card::CardInputs{"a", "1", "s", "t",
-                                                platform::Path(folder.native() + L"\\stra\x00DF"
-                                                                                 L"e.jpg")});
   platform::FixedTickCounter ticks(1);
-  card::ComposeCard(card, inputs, ticks);
+  card::TagColorCounter tag_colors;
+  ASSERT_TRUE(card::ComposeCardWithAvatarFile(card, card::PickCardDrawing({"a", "1", "s", "t", {}}, ticks, tag_colors),
+                                              platform::Path(folder.native() + L"\\stra\x00DF"
+                                                                               L"e.jpg")));
   const save::SaveOutcome outcome = save::SaveCard(card, folder, folder);
   ASSERT_TRUE(outcome.Saved()) << outcome.error.message();
   EXPECT_EQ(outcome.path.native(), folder.native() + L"\\IMG2.jpg");
