@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "canvas/area_scaler.h"
+#include "canvas/code_points.h"
 #include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
@@ -40,23 +41,6 @@ Region Intersect(Region a, Region b) {
   if (x1 <= x0 || y1 <= y0) return Region{};
   return Region{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
                 static_cast<std::int32_t>(y1 - y0)};
-}
-
-// Decodes UTF-8 into code points; anything malformed was already replaced
-// by the GBK conversion.
-std::u32string CodePoints(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-    if (i + len > utf8.size()) len = 1;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
 }
 
 // How a picture's pixels look when drawn: 3 channels (RGB) or 4 (RGB
