@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/card_actions.h"
+#include "app/save_message.h"
 #include "app/toolkit.h"
 #include "app/window_keys.h"
 #include "canvas/card_canvas.h"
@@ -19,14 +20,6 @@
 #include "platform/tick_counter.h"
 
 namespace app {
-
-// What the user is told after a save: GBK texts, then the path the save
-// wrote or failed on.
-struct SaveMessage {
-  std::string caption;
-  std::string text;
-  platform::Path path;
-};
 
 // Saves the card the canvas shows and says how it went: into the run
 // directory, or the user's folders when an installed program cannot write
