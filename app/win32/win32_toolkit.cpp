@@ -3,6 +3,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "app/gbk_text.h"
@@ -48,6 +50,42 @@ std::wstring DefaultExtension(const FileType& type) {
   std::wstring pattern = Wide(type.patterns.front());
   return pattern.rfind(L"*.", 0) == 0 ? pattern.substr(2) : std::wstring();
 }
+
+namespace {
+
+// What the open and save dialogs share: the owner they are modal to, the file
+// types with one chosen, the folder and the name they start from, and the
+// buffer the chosen path comes back in. The structure points into the strings
+// held beside it, so the set-up is neither copied nor moved.
+class FileDialog {
+ public:
+  FileDialog(HWND owner, const std::vector<FileType>& types, std::size_t selected_type,
+             const std::filesystem::path& initial_folder, const std::filesystem::path& initial_file_name)
+      : filter_(DialogFilter(types)), folder_(initial_folder.native()), file_(4096, L'\0') {
+    const std::wstring& initial = initial_file_name.native();
+    initial.copy(file_.data(), std::min(initial.size(), file_.size() - 1));
+    parameters_.lStructSize = sizeof parameters_;
+    parameters_.hwndOwner = owner;
+    parameters_.lpstrFilter = filter_.c_str();
+    parameters_.nFilterIndex = static_cast<DWORD>(selected_type + 1);
+    parameters_.lpstrFile = file_.data();
+    parameters_.nMaxFile = static_cast<DWORD>(file_.size());
+    parameters_.lpstrInitialDir = folder_.c_str();
+  }
+  FileDialog(const FileDialog&) = delete;
+  FileDialog& operator=(const FileDialog&) = delete;
+
+  OPENFILENAMEW& Parameters() { return parameters_; }
+  std::filesystem::path Chosen() const { return std::filesystem::path(std::wstring(file_.data())); }
+
+ private:
+  std::wstring filter_;
+  std::wstring folder_;
+  std::vector<wchar_t> file_;
+  OPENFILENAMEW parameters_{};
+};
+
+}  // namespace
 
 std::string Win32Toolkit::BoxText(Box box) { return platform::GbkFromWide(WindowText(window_.BoxHandle(box))); }
 
@@ -102,26 +140,15 @@ void Win32Toolkit::ShowWideMessage(const std::wstring& caption, const std::wstri
 }
 
 std::optional<std::filesystem::path> Win32Toolkit::ChooseFile(const FileDialogRequest& request) {
-  const std::wstring filter = DialogFilter(request.file_types);
-  const std::wstring folder = request.initial_folder.native();
+  FileDialog dialog(window_.Handle(), request.file_types, request.selected_type, request.initial_folder,
+                    request.initial_file_name);
   const std::wstring title = Wide(request.title);
-  std::vector<wchar_t> file(4096, L'\0');
-  const std::wstring& initial = request.initial_file_name.native();
-  initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
-
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = window_.Handle();  // modal to the main window
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = static_cast<DWORD>(request.selected_type + 1);
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = folder.c_str();
+  OPENFILENAMEW& ofn = dialog.Parameters();
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   // Browsing may change the current folder, as the platform's dialog does.
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-  return std::filesystem::path(std::wstring(file.data()));
+  return dialog.Chosen();
 }
 
 void Win32Toolkit::ShellOpen(std::string_view address) {
@@ -161,31 +188,19 @@ std::optional<std::size_t> Win32Toolkit::ShowCanvasMenu(const std::vector<MenuIt
 }
 
 std::optional<SaveDialogAnswer> Win32Toolkit::ChooseSaveFile(const SaveDialogRequest& request) {
-  const std::wstring filter = DialogFilter(request.file_types);
-  const std::wstring folder = request.initial_folder.native();
+  FileDialog dialog(window_.Handle(), request.file_types, request.selected_type, request.initial_folder,
+                    request.initial_file_name);
   const std::wstring extension = request.selected_type < request.file_types.size()
                                      ? DefaultExtension(request.file_types[request.selected_type])
                                      : std::wstring();
-  std::vector<wchar_t> file(4096, L'\0');
-  const std::wstring& initial = request.initial_file_name.native();
-  initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
-
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = window_.Handle();  // modal to the main window
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = static_cast<DWORD>(request.selected_type + 1);
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = folder.c_str();
+  OPENFILENAMEW& ofn = dialog.Parameters();
   // A bare name gets the chosen type's extension; the dialog asks before
   // replacing a file; browsing leaves the current folder, which relative
   // avatar paths are read from, as it was.
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;
-  return SaveDialogAnswer{std::filesystem::path(std::wstring(file.data())),
-                          ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0};
+  return SaveDialogAnswer{dialog.Chosen(), ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0};
 }
 
 bool Win32Toolkit::PutPictureOnClipboard(const ClipboardPicture& picture) {
