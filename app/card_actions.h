@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/toolkit.h"
+#include "app/window_texts.h"
 #include "canvas/card_canvas.h"
 #include "canvas/picture_fit.h"
 #include "platform/files.h"
@@ -18,17 +19,15 @@
 
 namespace app {
 
-// "复制图片(&C)", "另存为(&A)…"
-inline const std::string kCopyPictureItem = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC(&C)";
-inline const std::string kSaveAsItem = "\xC1\xED\xB4\xE6\xCE\xAA(&A)\xA1\xAD";
-// "保持比例(&K)": the avatar cropped to fill its frame instead of stretched.
-inline const std::string kKeepProportionsItem = "\xB1\xA3\xB3\xD6\xB1\xC8\xC0\xFD(&K)";
-// The save dialog's file types: "JPEG 图片（*.jpg）", "PNG 图片（*.png）".
-inline const std::string kJpegFileType = "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9";
-inline const std::string kPngFileType = "PNG \xCD\xBC\xC6\xAC\xA3\xA8*.png\xA3\xA9";
-// "复制失败", "剪贴板无法写入"
-inline const std::string kCopyFailedCaption = "\xB8\xB4\xD6\xC6\xCA\xA7\xB0\xDC";
-inline const std::string kCopyFailedText = "\xBC\xF4\xCC\xF9\xB0\xE5\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
+inline const std::string kCopyPictureItem{texts::kCopyPictureItem};
+inline const std::string kSaveAsItem{texts::kSaveAsItem};
+// The avatar cropped to fill its frame instead of stretched.
+inline const std::string kKeepProportionsItem{texts::kKeepProportionsItem};
+// The save dialog's file types.
+inline const std::string kJpegFileType{texts::kJpegFileType};
+inline const std::string kPngFileType{texts::kPngFileType};
+inline const std::string kCopyFailedCaption{texts::kCopyFailedCaption};
+inline const std::string kCopyFailedText{texts::kCopyFailedText};
 
 // The menu's entries, in the order of CanvasMenuItems().
 enum class CanvasCommand { CopyPicture, SaveAs, KeepProportions };

@@ -12,8 +12,8 @@ constexpr canvas::ColorRef kNameColor = 0xE96F15;
 constexpr canvas::ColorRef kSignatureColor = 0x808080;
 constexpr canvas::ColorRef kDayCountColor = 0x000000;
 // "7565天" and "88天"
-constexpr std::string_view kFirstDayCount = "7565\xCC\xEC";
-constexpr std::string_view kSecondDayCount = "88\xCC\xEC";
+constexpr std::string_view kFirstDayCount = texts::kFirstDayCount;
+constexpr std::string_view kSecondDayCount = texts::kSecondDayCount;
 // Where each part of the card goes, in canvas pixels from the top-left.
 constexpr std::int32_t kTextLeft = 88;  // the name line, the signature and the tags
 constexpr std::int32_t kNameTop = 5;

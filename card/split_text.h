@@ -3,10 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_texts.h"
+
 namespace card {
 
 // "、" in GBK.
-inline constexpr std::string_view kTagDelimiter = "\xA1\xA2";
+inline constexpr std::string_view kTagDelimiter = texts::kTagDelimiter;
 
 // Splits a GBK text at the delimiter, found only at character boundaries.
 // Pieces are exact byte copies; a delimiter at the very end yields no piece.
