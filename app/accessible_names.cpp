@@ -11,8 +11,8 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kWideColon = "\xA3\xBA";  // "："
-constexpr std::string_view kPartBreak = "\xA3\xBB";  // "；"
+using texts::kPartBreak;
+using texts::kWideColon;
 
 // The character at byte `i`.
 std::string_view CharacterAt(std::string_view gbk, std::size_t i) { return gbk.substr(i, GbkCharacterWidth(gbk, i)); }

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "app/toolkit.h"
+#include "app/window_texts.h"
 
 namespace app {
 
-// "名片", the canvas's accessible name.
-inline const std::string kCanvasAccessibleName = "\xC3\xFB\xC6\xAC";
+// The canvas's accessible name.
+inline const std::string kCanvasAccessibleName{texts::kCanvasAccessibleName};
 
 // A label as a name: without its colon ("：" or ":") and without the spaces
 // that only spread it out on screen ("Q  Q：" -> "QQ").
