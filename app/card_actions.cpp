@@ -6,17 +6,11 @@
 
 #include "app/save_message.h"
 #include "canvas/take_snapshot.h"
+#include "card/card_background.h"
 #include "save/save_card_as.h"
 
 namespace app {
 namespace {
-
-struct KindEntry {
-  save::CardFormat format;
-  const char* extension;  // added to a name that has none of the known ones
-};
-// In the order of the dialog's file types.
-constexpr KindEntry kKinds[] = {{save::CardFormat::Jpeg, ".jpg"}, {save::CardFormat::Png, ".png"}};
 
 struct TypedExtension {
   const char* extension;
@@ -42,14 +36,24 @@ std::string LowerExtension(const platform::Path& path) {
 
 }  // namespace
 
+const std::vector<SaveAsChoice>& SaveAsChoices() {
+  static const std::vector<SaveAsChoice> choices = {
+      {save::CardFormat::Jpeg, 1, &kJpegFileType, "*.jpg"},   {save::CardFormat::Png, 1, &kPngFileType, "*.png"},
+      {save::CardFormat::Jpeg, 2, &kJpegFileType2x, "*.jpg"}, {save::CardFormat::Png, 2, &kPngFileType2x, "*.png"},
+      {save::CardFormat::Jpeg, 3, &kJpegFileType3x, "*.jpg"}, {save::CardFormat::Png, 3, &kPngFileType3x, "*.png"},
+  };
+  return choices;
+}
+
 SaveAsTarget ResolveSaveAsTarget(const platform::Path& chosen_path, std::size_t chosen_type) {
+  const std::vector<SaveAsChoice>& choices = SaveAsChoices();
+  const SaveAsChoice& choice = choices[chosen_type < choices.size() ? chosen_type : 0];
   const std::string extension = LowerExtension(chosen_path);
   for (const TypedExtension& typed : kTypedExtensions)
-    if (extension == typed.extension) return {chosen_path, typed.format};
-  const KindEntry& entry = kKinds[chosen_type < std::size(kKinds) ? chosen_type : 0];
+    if (extension == typed.extension) return {chosen_path, typed.format, choice.scale};
   platform::Path path = chosen_path;
-  path += entry.extension;
-  return {path, entry.format};
+  path += std::string_view(choice.pattern).substr(1);  // "*.jpg" -> ".jpg"
+  return {path, choice.format, choice.scale};
 }
 
 std::vector<MenuItem> CanvasMenuItems(canvas::PictureFit fit) {
@@ -58,8 +62,13 @@ std::vector<MenuItem> CanvasMenuItems(canvas::PictureFit fit) {
 }
 
 CardActions::CardActions(Toolkit& toolkit, const canvas::CardCanvas& canvas,
-                         std::function<platform::Path()> save_folder, std::function<void()> compose)
-    : toolkit_(toolkit), canvas_(canvas), save_folder_(std::move(save_folder)), compose_(std::move(compose)) {}
+                         std::function<platform::Path()> save_folder, std::function<void()> compose,
+                         DrawAgain draw_again)
+    : toolkit_(toolkit),
+      canvas_(canvas),
+      save_folder_(std::move(save_folder)),
+      compose_(std::move(compose)),
+      draw_again_(std::move(draw_again)) {}
 
 void CardActions::ShowMenu(int x, int y) {
   const std::optional<std::size_t> chosen = toolkit_.ShowCanvasMenu(CanvasMenuItems(fit_), x, y);
@@ -89,7 +98,8 @@ void CardActions::CopyPicture() {
 SaveDialogRequest CardActions::SaveAsRequest() const {
   SaveDialogRequest request;
   request.initial_folder = save_folder_ ? save_folder_() : platform::Path();
-  request.file_types = {FileType{kJpegFileType, {"*.jpg"}}, FileType{kPngFileType, {"*.png"}}};
+  for (const SaveAsChoice& choice : SaveAsChoices())
+    request.file_types.push_back(FileType{*choice.description, {choice.pattern}});
   request.selected_type = 0;
   return request;
 }
@@ -99,7 +109,15 @@ void CardActions::SaveAs() {
   if (!answer || answer->path.empty()) return;  // cancelled: nothing written, nothing said
   const SaveAsTarget target = ResolveSaveAsTarget(answer->path, answer->chosen_type);
   // Told as Save's outcome is: "保存成功" naming the file, or "保存失败".
-  const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, target.format));
+  if (target.scale == 1) {  // the canvas shown is the 1x card
+    const SaveMessage message = SaveMessageFor(save::SaveCardAs(canvas_, target.path, target.format));
+    toolkit_.ShowPathMessage(message.caption, message.text, message.path);
+    return;
+  }
+  // The card shown, drawn afresh at the size asked rather than enlarged.
+  canvas::CardCanvas larger(card::CardBackgroundBytes(target.scale), canvas_.Dpi(), target.scale);
+  draw_again_(larger);
+  const SaveMessage message = SaveMessageFor(save::SaveCardAs(larger, target.path, target.format));
   toolkit_.ShowPathMessage(message.caption, message.text, message.path);
 }
 

@@ -8,6 +8,7 @@
 #include "app/save_location.h"
 #include "app/save_message.h"
 #include "app/window_layout.h"
+#include "card/card_background.h"
 #include "save/save_card.h"
 
 namespace app {
@@ -29,7 +30,8 @@ WindowBehaviour::WindowBehaviour(Toolkit& toolkit, canvas::CardCanvas& canvas, p
       separator_(separator),
       saver_(std::move(saver)),
       actions_(
-          toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); }) {}
+          toolkit, canvas, [this] { return SaveFolder(); }, [this] { ComposeCard(); },
+          [this](canvas::CardCanvas& other) { DrawShownCardOn(other); }) {}
 
 platform::Path WindowBehaviour::SaveFolder() const { return PrepareSaveFolders(run_directory_).cards; }
 
@@ -124,6 +126,7 @@ void WindowBehaviour::ComposeCard() {
   const card::CardInputs inputs = ReadBoxes(toolkit_, actions_.AvatarFit());
   last_drawing_ = card::PickCardDrawing(inputs, ticks_, tag_colors_);
   last_avatar_path_ = inputs.avatar_path;
+  composed_ = true;
   // An avatar that cannot be drawn is simply left out: the path box shows
   // what the user typed, and every key composes again.
   (void)DrawLastCardOn(canvas_);
@@ -133,6 +136,13 @@ void WindowBehaviour::ComposeCard() {
 
 canvas::ErrorOr<void> WindowBehaviour::DrawLastCardOn(canvas::CardCanvas& canvas) const {
   return card::ComposeCardWithAvatarFile(canvas, last_drawing_, last_avatar_path_);
+}
+
+void WindowBehaviour::DrawShownCardOn(canvas::CardCanvas& canvas) const {
+  if (composed_)
+    (void)DrawLastCardOn(canvas);
+  else
+    canvas.SetBackgroundPicture(card::CardBackgroundBytes(canvas.Scale()));
 }
 
 void WindowBehaviour::SaveCard() {

@@ -94,6 +94,10 @@ class WindowBehaviour {
   const card::CardDrawing& LastDrawing() const { return last_drawing_; }
   const platform::Path& LastAvatarPath() const { return last_avatar_path_; }
   canvas::ErrorOr<void> DrawLastCardOn(canvas::CardCanvas& canvas) const;
+  // What the canvas shows, drawn again on a canvas of another scale (a
+  // dense screen's view, Save as at 2x): the last card, or before the first
+  // the bare background the canvas starts with.
+  void DrawShownCardOn(canvas::CardCanvas& canvas) const;
 
  private:
   Toolkit& toolkit_;
@@ -102,6 +106,7 @@ class WindowBehaviour {
   // Kept for the window's life: every card it composes draws new colours.
   card::TagColorCounter tag_colors_;
   card::CardDrawing last_drawing_;
+  bool composed_ = false;
   platform::Path last_avatar_path_;
   platform::Path run_directory_;
   // The installed sample avatars, when there is no QQshow beside the program.

@@ -43,6 +43,9 @@ class CardCanvas {
   explicit CardCanvas(PictureBytes background = {}, int dpi = 96, int scale = 1);
 
   int Scale() const { return scale_; }
+  // The dpi font sizes are worked out at: a canvas of the same card at
+  // another scale takes the same.
+  int Dpi() const { return dpi_; }
   // The size in device pixels: kWidth and kHeight times the scale.
   std::int32_t Width() const { return kWidth * scale_; }
   std::int32_t Height() const { return kHeight * scale_; }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +14,10 @@
 #include "app/save_location.h"
 #include "app/window_behaviour.h"
 #include "app/window_layout.h"
+#include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
+#include "platform/gbk.h"
 #include "tests/app/fake_toolkit.h"
 
 namespace app {
@@ -220,23 +225,31 @@ TEST(SaveAsTargets, TypedExtensionOrChosenType) {
     std::size_t chosen;
     const char* path;
     save::CardFormat format;
+    int scale;
   };
   const Case cases[] = {
-      {"/a/card", 0, "/a/card.jpg", save::CardFormat::Jpeg},
-      {"/a.png/card", 0, "/a.png/card.jpg", save::CardFormat::Jpeg},  // the folder's dot is no extension
-      {"/a/.png", 1, "/a/.png.png", save::CardFormat::Png},           // a name that is all dot-name
-      {"/a/card", 1, "/a/card.png", save::CardFormat::Png},
-      {"/a/card.png", 0, "/a/card.png", save::CardFormat::Png},  // typed extension wins
-      {"/a/card.JPG", 1, "/a/card.JPG", save::CardFormat::Jpeg},
-      {"/a/card.Jpeg", 1, "/a/card.Jpeg", save::CardFormat::Jpeg},
-      {"/a/card.gif", 1, "/a/card.gif.png", save::CardFormat::Png},  // no other format under its name
-      {"/a/card.png.txt", 0, "/a/card.png.txt.jpg", save::CardFormat::Jpeg},
-      {"/a/card", 7, "/a/card.jpg", save::CardFormat::Jpeg},  // no such type: the first
+      {"/a/card", 0, "/a/card.jpg", save::CardFormat::Jpeg, 1},
+      {"/a.png/card", 0, "/a.png/card.jpg", save::CardFormat::Jpeg, 1},  // the folder's dot is no extension
+      {"/a/.png", 1, "/a/.png.png", save::CardFormat::Png, 1},           // a name that is all dot-name
+      {"/a/card", 1, "/a/card.png", save::CardFormat::Png, 1},
+      {"/a/card.png", 0, "/a/card.png", save::CardFormat::Png, 1},  // typed extension wins
+      {"/a/card.JPG", 1, "/a/card.JPG", save::CardFormat::Jpeg, 1},
+      {"/a/card.Jpeg", 1, "/a/card.Jpeg", save::CardFormat::Jpeg, 1},
+      {"/a/card.gif", 1, "/a/card.gif.png", save::CardFormat::Png, 1},  // no other format under its name
+      {"/a/card.png.txt", 0, "/a/card.png.txt.jpg", save::CardFormat::Jpeg, 1},
+      {"/a/card", 7, "/a/card.jpg", save::CardFormat::Jpeg, 1},  // no such type: the first
+      // The size is the chosen type's, whatever extension was typed.
+      {"/a/card", 2, "/a/card.jpg", save::CardFormat::Jpeg, 2},
+      {"/a/card", 3, "/a/card.png", save::CardFormat::Png, 2},
+      {"/a/card.png", 2, "/a/card.png", save::CardFormat::Png, 2},
+      {"/a/card", 4, "/a/card.jpg", save::CardFormat::Jpeg, 3},
+      {"/a/card.jpeg", 5, "/a/card.jpeg", save::CardFormat::Jpeg, 3},
   };
   for (const Case& c : cases) {
     const SaveAsTarget target = ResolveSaveAsTarget(platform::Path(c.typed), c.chosen);
     EXPECT_EQ(target.path, platform::Path(c.path)) << c.typed;
     EXPECT_EQ(target.format, c.format) << c.typed;
+    EXPECT_EQ(target.scale, c.scale) << c.typed << " " << c.chosen;
   }
 }
 
@@ -248,11 +261,20 @@ TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
   // Where Save puts its cards: here the writable run directory.
   EXPECT_EQ(r.initial_folder, PrepareSaveFolders(dir_).cards);
   EXPECT_EQ(r.initial_folder, dir_);
-  ASSERT_EQ(r.file_types.size(), 2u);
-  EXPECT_EQ(r.file_types[0].description, "JPEG \xCD\xBC\xC6\xAC\xA3\xA8*.jpg\xA3\xA9");
-  EXPECT_EQ(r.file_types[0].patterns, std::vector<std::string>{"*.jpg"});
-  EXPECT_EQ(r.file_types[1].description, "PNG \xCD\xBC\xC6\xAC\xA3\xA8*.png\xA3\xA9");
-  EXPECT_EQ(r.file_types[1].patterns, std::vector<std::string>{"*.png"});
+  // Each format at each size, the 1x card first.
+  const std::vector<std::pair<std::string, std::string>> types = {
+      {"JPEG 图片（*.jpg）", "*.jpg"},
+      {"PNG 图片（*.png）", "*.png"},
+      {"JPEG 图片 2倍 546×318（*.jpg）", "*.jpg"},
+      {"PNG 图片 2倍 546×318（*.png）", "*.png"},
+      {"JPEG 图片 3倍 819×477（*.jpg）", "*.jpg"},
+      {"PNG 图片 3倍 819×477（*.png）", "*.png"},
+  };
+  ASSERT_EQ(r.file_types.size(), types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    EXPECT_EQ(platform::Utf8FromGbk(r.file_types[i].description), types[i].first);
+    EXPECT_EQ(r.file_types[i].patterns, std::vector<std::string>{types[i].second});
+  }
   EXPECT_EQ(r.selected_type, 0u);
   // Cancelled: nothing written, nothing said.
   EXPECT_TRUE(toolkit_.messages.empty());
@@ -275,6 +297,93 @@ TEST_F(CardActionsTest, SaveAsWritesSavesJpegOrAPng) {
   const auto png = ReadFile(dir_ / "mine.png");
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png[1], 'P');
+}
+
+// The mean of each colour channel over a part of an RGB picture `width` wide.
+std::array<double, 3> ChannelMeans(const std::vector<std::uint8_t>& rgb, int width, canvas::Region r) {
+  std::array<double, 3> sum{};
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x)
+      for (std::size_t c = 0; c < 3; ++c)
+        sum[c] +=
+            rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 + c];
+  for (double& v : sum) v /= r.width * r.height;
+  return sum;
+}
+
+double LargestDifference(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  double d = 0;
+  for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(a[c] - b[c]));
+  return d;
+}
+
+// A picture `scale` times the card's size as the card's size: each pixel the
+// mean of its scale x scale block.
+std::vector<std::uint8_t> BoxFiltered(const canvas::DecodedPicture& big, int scale) {
+  const int w = canvas::CardCanvas::kWidth, h = canvas::CardCanvas::kHeight;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w * h * 3));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) {
+          const canvas::Rgb c = big.ColorAt(x * scale + dx, y * scale + dy);
+          sum[0] += c.r;
+          sum[1] += c.g;
+          sum[2] += c.b;
+        }
+      for (std::size_t c = 0; c < 3; ++c)
+        out[(static_cast<std::size_t>(y * w + x)) * 3 + c] =
+            static_cast<std::uint8_t>((sum[c] + scale * scale / 2) / (scale * scale));
+    }
+  return out;
+}
+
+// Save as at 2x and 3x draws the card shown afresh at that size: the same
+// layout and the same tag colours, not colours picked again.
+TEST_F(CardActionsTest, SaveAsAtTwiceAndThreeTimesTheSizeIsTheCardShown) {
+  // 甲乙、丙丁、戊己、庚辛: four tags, four colours.
+  toolkit_.Text(Box::Impression) =
+      "\xBC\xD7\xD2\xD2\xA1\xA2\xB1\xFB\xB6\xA1\xA1\xA2\xCE\xEC\xBC\xBA\xA1\xA2\xB8\xFD\xD0\xC1";
+  behaviour_.ComposeCard();
+  behaviour_.ComposeCard();  // the colours of the first are not the ones shown
+  const std::vector<std::uint8_t> shown = Pixels();
+  const canvas::Region tags{86, 75, 187, 20};
+  const canvas::Region whole{0, 0, canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight};
+
+  struct Case {
+    const char* name;
+    std::size_t type;
+    int scale;
+  };
+  const Case cases[] = {{"twice.png", 3, 2}, {"thrice.png", 5, 3}, {"twice.jpg", 2, 2}, {"thrice.jpg", 4, 3}};
+  std::vector<std::uint8_t> twice;
+  for (const Case& c : cases) {
+    toolkit_.save_answers.push_back(SaveDialogAnswer{dir_ / c.name, c.type});
+    behaviour_.Actions().SaveAs();
+    ASSERT_EQ(toolkit_.messages.back().first, kSavedCaption) << c.name;
+    const std::vector<std::uint8_t> bytes = ReadFile(dir_ / c.name);
+    const canvas::DecodeResult picture = canvas::DecodePicture(bytes);
+    ASSERT_TRUE(picture) << c.name;
+    EXPECT_EQ(picture->width, canvas::CardCanvas::kWidth * c.scale) << c.name;
+    EXPECT_EQ(picture->height, canvas::CardCanvas::kHeight * c.scale) << c.name;
+    const std::vector<std::uint8_t> down = BoxFiltered(*picture, c.scale);
+    EXPECT_LT(LargestDifference(ChannelMeans(down, canvas::CardCanvas::kWidth, whole),
+                                ChannelMeans(shown, canvas::CardCanvas::kWidth, whole)),
+              2.0)
+        << c.name;
+    EXPECT_LT(LargestDifference(ChannelMeans(down, canvas::CardCanvas::kWidth, tags),
+                                ChannelMeans(shown, canvas::CardCanvas::kWidth, tags)),
+              2.0)
+        << c.name;
+    if (c.scale == 2 && twice.empty()) twice = down;
+  }
+  // The measure tells tag colours apart: the card composed again, with
+  // colours picked anew, is far from the 2x card saved before.
+  behaviour_.ComposeCard();
+  EXPECT_GT(LargestDifference(ChannelMeans(twice, canvas::CardCanvas::kWidth, tags),
+                              ChannelMeans(Pixels(), canvas::CardCanvas::kWidth, tags)),
+            4.0);
 }
 
 TEST_F(CardActionsTest, SaveAsFailureIsShownLikeSaves) {

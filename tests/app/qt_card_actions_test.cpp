@@ -295,10 +295,16 @@ class QtCardActionsTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     QCOMPARE(recorder_.save_requests.size(), 1);
     const app::qt::QtSaveDialogRequest& r = recorder_.save_requests[0];
     QCOMPARE(r.initial_folder, temp_->path());
-    QCOMPARE(r.name_filters.size(), 2);
-    QVERIFY(r.name_filters[0].startsWith(QStringLiteral("JPEG 图片（*.jpg） (")));
-    QVERIFY(r.name_filters[1].startsWith(QStringLiteral("PNG 图片（*.png） (")));
-    QCOMPARE(r.default_suffixes, (QStringList{"jpg", "png"}));
+    // Each format at each size, the size beside the format.
+    const QStringList filters = {"JPEG 图片（*.jpg）",
+                                 "PNG 图片（*.png）",
+                                 "JPEG 图片 2倍 546×318（*.jpg）",
+                                 "PNG 图片 2倍 546×318（*.png）",
+                                 "JPEG 图片 3倍 819×477（*.jpg）",
+                                 "PNG 图片 3倍 819×477（*.png）"};
+    QCOMPARE(r.name_filters.size(), filters.size());
+    for (qsizetype i = 0; i < filters.size(); ++i) QVERIFY(r.name_filters[i].startsWith(filters[i] + " ("));
+    QCOMPARE(r.default_suffixes, (QStringList{"jpg", "png", "jpg", "png", "jpg", "png"}));
     QCOMPARE(r.selected_filter, 0);
     QCOMPARE(recorder_.messages.size(), 3);
     QCOMPARE(recorder_.messages[2].first, QStringLiteral("保存成功"));
