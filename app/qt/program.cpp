@@ -36,6 +36,9 @@ Program::Program(ProgramSetup setup) {
       std::make_unique<WindowBehaviour>(*toolkit_, *canvas_, setup.ticks ? *setup.ticks : platform::SystemTicks(),
                                         std::move(setup.run_directory), setup.separator, std::move(setup.saver));
   window_->SetBehaviour(behaviour_.get());
+  // A dense screen's view draws the card shown again at its own scale.
+  window_->Canvas()->SetDrawAgain(
+      [behaviour = behaviour_.get()](canvas::CardCanvas& dense) { behaviour->DrawShownCardOn(dense); });
 }
 
 Program::~Program() {
