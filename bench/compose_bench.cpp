@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <jpeglib.h>
@@ -10,6 +11,7 @@
 #include "bench/register.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
+#include "platform/files.h"
 
 namespace bench {
 namespace {
@@ -27,6 +29,15 @@ bool AvatarDrawn(const canvas::CardCanvas& composed) {
   return false;
 }
 
+// Composes with the avatar file read afresh: without the file's identity the
+// canvas cannot show the picture it drew last, so it decodes it again.
+void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path) {
+  const std::unique_ptr<platform::FileReader> file = platform::FileReader::Open(path);
+  canvas::ByteSource avatar;
+  if (file) avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
+  (void)card::ComposeCard(canvas, drawing, avatar);
+}
+
 // Each composition decodes the avatar anew, unless `typing`: then the canvas
 // shows the unchanged file as it remembered it, as when keys are pressed in
 // the path box while it names the same photo. `scale`: device pixels per card
@@ -37,8 +48,11 @@ void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool t
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;  // kept, as the window keeps it
   for (auto _ : state) {
-    if (!typing) canvas.ForgetRememberedPicture();
-    (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(inputs, ticks, tag_colors), inputs.avatar_path);
+    const card::CardDrawing drawing = card::PickCardDrawing(inputs, ticks, tag_colors);
+    if (typing)
+      (void)card::ComposeCardWithAvatarFile(canvas, drawing, inputs.avatar_path);
+    else
+      ComposeDecodingAgain(canvas, drawing, avatar_path);
     benchmark::DoNotOptimize(canvas.Pixels());
     benchmark::ClobberMemory();
   }

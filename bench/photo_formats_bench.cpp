@@ -15,6 +15,7 @@
 #include "bench/register.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
+#include "platform/files.h"
 
 namespace bench {
 namespace {
@@ -106,14 +107,22 @@ const PhotoFormatData& Prepare() {
   return data;
 }
 
+// Composes with the avatar file read afresh: without the file's identity the
+// canvas cannot show the picture it drew last, so it decodes it again.
+void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path) {
+  const std::unique_ptr<platform::FileReader> file = platform::FileReader::Open(path);
+  canvas::ByteSource avatar;
+  if (file) avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
+  (void)card::ComposeCard(canvas, drawing, avatar);
+}
+
 void ComposeCard(benchmark::State& state, const std::string& avatar_path) {
   canvas::CardCanvas canvas(card::CardBackgroundBytes());
   const card::CardInputs inputs = CardTexts(avatar_path);
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;  // kept, as the window keeps it
   for (auto _ : state) {
-    canvas.ForgetRememberedPicture();
-    (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(inputs, ticks, tag_colors), inputs.avatar_path);
+    ComposeDecodingAgain(canvas, card::PickCardDrawing(inputs, ticks, tag_colors), avatar_path);
     benchmark::DoNotOptimize(canvas.Pixels());
     benchmark::ClobberMemory();
   }

@@ -87,8 +87,6 @@ class CardCanvas {
   // takes a good part of a second to decode.
   ErrorOr<void> DrawPictureFrom(const ByteSource& read, std::int32_t x, std::int32_t y, std::int32_t width,
                                 std::int32_t height, std::string_view identity = {});
-  // Forgets the remembered picture (benchmarks measure the decoding).
-  void ForgetRememberedPicture() { remembered_ = {}; }
   static constexpr std::size_t kMaxHeldFileBytes = kMaxPictureBytes;
   // Paints the background (picture tiled from the top-left, or the
   // background colour) over the region, wiping what was drawn there.
