@@ -45,7 +45,7 @@ TEST_F(BatchRows, FileColumnNamesTheCardInsideDirOnce) {
   struct Case {
     const char* file;
     const char* refusal;  // a part of it; nullptr: accepted
-    const char* written;  // the file as written, with the system's separators
+    const char* written;  // the file as written here: "\\" is a folder separator too
     std::optional<cli::FileFormat> format;
   };
   const Case cases[] = {
@@ -74,7 +74,11 @@ TEST_F(BatchRows, FileColumnNamesTheCardInsideDirOnce) {
       EXPECT_TRUE(rows.named_files.empty());
     } else {
       EXPECT_FALSE(row.refusal) << *row.refusal;
-      EXPECT_EQ(row.file, std::filesystem::path(c.written).make_preferred().string());
+#ifdef _WIN32
+      EXPECT_EQ(row.file, c.file);  // Windows takes either separator as it stands
+#else
+      EXPECT_EQ(row.file, c.written);
+#endif
       EXPECT_EQ(row.format, c.format);
       EXPECT_EQ(rows.named_files, std::set<std::string>{row.file});
     }
