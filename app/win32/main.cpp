@@ -17,6 +17,7 @@
 #include "app/win32/win32_toolkit.h"
 #include "app/window_behaviour.h"
 #include "card/card_background.h"
+#include "card/compose_card.h"
 #include "platform/files.h"
 #include "platform/tick_counter.h"
 
@@ -76,6 +77,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   app::WindowBehaviour behaviour(toolkit, canvas, platform::SystemTicks(), std::move(run_directory),
                                  platform::kPathSeparator, app::DefaultCardSaver());
   window.SetBehaviour(&behaviour);
+  // A dense monitor gets the same card composed again at its scale, tag
+  // colours and all; before the first card the bare background is shown.
+  window.Canvas().SetRedraw([&behaviour](canvas::CardCanvas& dense) {
+    const card::CardDrawing& shown = behaviour.LastDrawing();
+    if (shown.nickname.empty() && shown.qq_number.empty() && shown.signature.empty() && shown.impression.empty())
+      return false;
+    (void)behaviour.DrawLastCardOn(dense);  // an avatar that cannot be drawn is left out, as on the window's canvas
+    return true;
+  });
   window.CentreOnScreen();
   behaviour.OnCreated();
   window.Show();
