@@ -91,19 +91,7 @@ class QtCardActionsTest : public QObject, app::qt::QtProgramFixture<Recorder> {
   // The program over the fake services, saving into the temporary folder,
   // started with its first card composed.
   void Start() {
-    app::qt::ProgramSetup setup;
-    setup.run_directory = platform::GbkFromUtf8(temp_->path().toStdString());
-    setup.services = FakeServices(recorder_);
-    setup.ticks = &ticks_;
-    setup.saver = app::DefaultCardSaver();
-    setup.dpi = 96;
-    program_ = std::make_unique<app::qt::Program>(std::move(setup));
-    program_->Start();
-    QVERIFY(QTest::qWaitForWindowActive(&W()));
-    // The start-up path points into the temporary folder, where there is no
-    // avatar; the card is composed once the path box is set.
-    QTRY_VERIFY_WITH_TIMEOUT(!B(Box::AvatarPath)->text().isEmpty(), 5000);
-    QTest::qWait(400);
+    StartSavingIntoTemp(FakeServices(recorder_));
     program_->Behaviour().ComposeCard();
   }
 

@@ -90,17 +90,7 @@ class QtDenseScreenTest : public QObject, app::qt::QtProgramFixture<Recorder> {
 
  private:
   void Start() {
-    app::qt::ProgramSetup setup;
-    setup.run_directory = platform::GbkFromUtf8(temp_->path().toStdString());
-    setup.services = FakeServices(recorder_);
-    setup.ticks = &ticks_;
-    setup.saver = app::DefaultCardSaver();
-    setup.dpi = 96;
-    program_ = std::make_unique<app::qt::Program>(std::move(setup));
-    program_->Start();
-    QVERIFY(QTest::qWaitForWindowActive(&W()));
-    QTRY_VERIFY_WITH_TIMEOUT(!B(Box::AvatarPath)->text().isEmpty(), 5000);
-    QTest::qWait(400);
+    StartSavingIntoTemp(FakeServices(recorder_));
     // Tags, so that the colours picked show.
     B(Box::Impression)->SetGbkText(platform::GbkFromUtf8("甲乙、丙丁、戊己、庚辛"));
     program_->Behaviour().ComposeCard();

@@ -7,10 +7,13 @@
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include <utility>
 
 #include "app/qt/program.h"
+#include "app/window_behaviour.h"
 #include "canvas/card_canvas.h"
 #include "card/card_background.h"
+#include "platform/gbk.h"
 #include "platform/tick_counter.h"
 
 namespace app::qt {
@@ -54,6 +57,23 @@ class QtProgramFixture {
     recorder_ = Recorder{};
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
+  }
+  // The program over `services`, saving into the temporary folder, its
+  // window active and its avatar path box filled in (the start-up path points
+  // into the temporary folder, where there is no avatar).
+  template <typename Services>
+  void StartSavingIntoTemp(Services services) {
+    ProgramSetup setup;
+    setup.run_directory = platform::GbkFromUtf8(temp_->path().toStdString());
+    setup.services = std::move(services);
+    setup.ticks = &ticks_;
+    setup.saver = app::DefaultCardSaver();
+    setup.dpi = 96;
+    program_ = std::make_unique<Program>(std::move(setup));
+    program_->Start();
+    QVERIFY(QTest::qWaitForWindowActive(&W()));
+    QTRY_VERIFY_WITH_TIMEOUT(!B(Box::AvatarPath)->text().isEmpty(), 5000);
+    QTest::qWait(400);
   }
   // For cleanup: the window gone, the folder removed, the style as it was.
   void CleanUp() {
