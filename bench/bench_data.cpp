@@ -1,11 +1,13 @@
 #include "bench/bench_data.h"
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "card/initial_texts.h"
+#include "platform/files.h"
 
 namespace bench {
 namespace {
@@ -83,6 +85,13 @@ canvas::CardCanvas ComposedCard() {
   (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(CardTexts(data.typical_path), ticks, tag_colors),
                                         data.typical_path);
   return canvas;
+}
+
+void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path) {
+  const std::unique_ptr<platform::FileReader> file = platform::FileReader::Open(path);
+  canvas::ByteSource avatar;
+  if (file) avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
+  (void)card::ComposeCard(canvas, drawing, avatar);
 }
 
 }  // namespace bench

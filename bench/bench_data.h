@@ -7,6 +7,7 @@
 #include "bench/picture_writers.h"
 #include "canvas/card_canvas.h"
 #include "card/card_inputs.h"
+#include "card/compose_card.h"
 
 namespace bench {
 
@@ -42,5 +43,8 @@ const BenchData& Data();
 card::CardInputs CardTexts(const std::string& avatar_path);
 // A canvas showing the card composed with the typical avatar.
 canvas::CardCanvas ComposedCard();
+// Composes with the avatar file read afresh: without the file's identity the
+// canvas cannot show the picture it drew last, so it decodes it again.
+void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path);
 
 }  // namespace bench

@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include <jpeglib.h>
@@ -11,7 +10,6 @@
 #include "bench/register.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
-#include "platform/files.h"
 
 namespace bench {
 namespace {
@@ -27,15 +25,6 @@ bool AvatarDrawn(const canvas::CardCanvas& composed) {
     for (int x = 5 * scale; x < (5 + 78) * scale; ++x)
       if (!(bare.PixelAt(x, y) == composed.PixelAt(x, y))) return true;
   return false;
-}
-
-// Composes with the avatar file read afresh: without the file's identity the
-// canvas cannot show the picture it drew last, so it decodes it again.
-void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path) {
-  const std::unique_ptr<platform::FileReader> file = platform::FileReader::Open(path);
-  canvas::ByteSource avatar;
-  if (file) avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
-  (void)card::ComposeCard(canvas, drawing, avatar);
 }
 
 // Each composition decodes the avatar anew, unless `typing`: then the canvas
@@ -103,30 +92,36 @@ void LibjpegDecode(benchmark::State& state, const Bytes& jpeg, unsigned eighths)
 
 void RegisterComposeBenchmarks() {
   const BenchData& d = Data();
-  benchmark::RegisterBenchmark("BM_ComposeCard/typical", ComposeCard, d.typical_path, false, 1)
-      ->Unit(benchmark::kMillisecond);
-  // The card for dense screens, against the 1x card above.
-  benchmark::RegisterBenchmark("BM_ComposeCard/typical_2x", ComposeCard, d.typical_path, false, 2)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/typical_3x", ComposeCard, d.typical_path, false, 3)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/progressive", ComposeCard, d.progressive_path, false, 1)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ComposeCard/gif_huge_screen", ComposeCard, d.gif_huge_screen_path, false, 1)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/background", LibjpegDecode, d.background_jpeg, 8u)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/typical", LibjpegDecode, d.typical_jpeg, 8u)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo", LibjpegDecode, d.photo_jpeg, 8u)
-      ->Unit(benchmark::kMillisecond);
-  // libjpeg's own shrinking alone: the floor under shrink on load.
-  benchmark::RegisterBenchmark("BM_LibjpegDecodeEighth/photo", LibjpegDecode, d.photo_jpeg, 1u)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/photo108", LibjpegDecode, d.photo108_jpeg, 8u)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_LibjpegDecode/progressive", LibjpegDecode, d.progressive_jpeg, 8u)
-      ->Unit(benchmark::kMillisecond);
+  // At 2x and 3x the card for dense screens, against the 1x card.
+  const struct {
+    const char* name;
+    const std::string& avatar_path;
+    bool typing;
+    int scale;
+  } cards[] = {
+      {"BM_ComposeCard/typical", d.typical_path, false, 1},
+      {"BM_ComposeCard/typical_2x", d.typical_path, false, 2},
+      {"BM_ComposeCard/typical_3x", d.typical_path, false, 3},
+      {"BM_ComposeCard/progressive", d.progressive_path, false, 1},
+      {"BM_ComposeCard/gif_huge_screen", d.gif_huge_screen_path, false, 1},
+  };
+  for (const auto& c : cards)
+    benchmark::RegisterBenchmark(c.name, ComposeCard, c.avatar_path, c.typing, c.scale)->Unit(benchmark::kMillisecond);
+  const struct {
+    const char* name;
+    const Bytes& jpeg;
+    unsigned eighths;
+  } decodes[] = {
+      {"BM_LibjpegDecode/background", d.background_jpeg, 8},
+      {"BM_LibjpegDecode/typical", d.typical_jpeg, 8},
+      {"BM_LibjpegDecode/photo", d.photo_jpeg, 8},
+      // libjpeg's own shrinking alone: the floor under shrink on load.
+      {"BM_LibjpegDecodeEighth/photo", d.photo_jpeg, 1},
+      {"BM_LibjpegDecode/photo108", d.photo108_jpeg, 8},
+      {"BM_LibjpegDecode/progressive", d.progressive_jpeg, 8},
+  };
+  for (const auto& c : decodes)
+    benchmark::RegisterBenchmark(c.name, LibjpegDecode, c.jpeg, c.eighths)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

@@ -15,7 +15,6 @@
 #include "bench/register.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
-#include "platform/files.h"
 
 namespace bench {
 namespace {
@@ -105,15 +104,6 @@ const PhotoFormatData& Prepare() {
   data.webp = ReadFile(data.webp_path);
   data.heic = ReadFile(data.heic_path);
   return data;
-}
-
-// Composes with the avatar file read afresh: without the file's identity the
-// canvas cannot show the picture it drew last, so it decodes it again.
-void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path) {
-  const std::unique_ptr<platform::FileReader> file = platform::FileReader::Open(path);
-  canvas::ByteSource avatar;
-  if (file) avatar = [&file](std::uint8_t* buffer, std::size_t size) { return file->Read(buffer, size); };
-  (void)card::ComposeCard(canvas, drawing, avatar);
 }
 
 void ComposeCard(benchmark::State& state, const std::string& avatar_path) {
