@@ -102,6 +102,9 @@ void RegisterComposeBenchmarks() {
       {"BM_ComposeCard/typical", d.typical_path, false, 1},
       {"BM_ComposeCard/typical_2x", d.typical_path, false, 2},
       {"BM_ComposeCard/typical_3x", d.typical_path, false, 3},
+      {"BM_ComposeCard/photo", d.photo_path, false, 1},
+      {"BM_ComposeCard/photo108", d.photo108_path, false, 1},
+      {"BM_ComposeCard/photo108_typing", d.photo108_path, true, 1},
       {"BM_ComposeCard/progressive", d.progressive_path, false, 1},
       {"BM_ComposeCard/gif_huge_screen", d.gif_huge_screen_path, false, 1},
   };
