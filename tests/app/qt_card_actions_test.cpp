@@ -11,9 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <deque>
 #include <memory>
-#include <optional>
 
 #include "app/qt/program.h"
 #include "app/qt/theme.h"
@@ -28,43 +26,6 @@ namespace {
 const QString kSourceDir = QStringLiteral(SHOWCARD_SOURCE_DIR);
 const QStringList kMenuItems = {QStringLiteral("复制图片(&C)"), QStringLiteral("另存为(&A)…"),
                                 QStringLiteral("保持比例(&K)")};
-
-struct Recorder {
-  QList<QPair<QString, QString>> messages;
-  QList<QStringList> menus;
-  QList<QPoint> menu_points;
-  std::deque<std::optional<int>> menu_answers;
-  bool real_menu = false;
-  QList<app::qt::QtSaveDialogRequest> save_requests;
-  std::deque<std::optional<app::qt::QtSaveAnswer>> save_answers;
-};
-
-app::qt::SystemServices FakeServices(Recorder& r) {
-  app::qt::SystemServices s;
-  s.show_message = [&r](const QString& caption, const QString& text) { r.messages.append({caption, text}); };
-  s.choose_file = [](const app::qt::QtFileDialogRequest&) -> std::optional<QString> { return std::nullopt; };
-  s.shell_open = [](const QString&) {};
-  const auto real_menu = app::qt::RealSystemServices().show_menu;
-  s.show_menu = [&r, real_menu](const QList<app::qt::QtMenuItem>& items, const QPoint& at) -> std::optional<int> {
-    QStringList texts;
-    for (const app::qt::QtMenuItem& item : items) texts << item.text;
-    r.menus << texts;
-    r.menu_points << at;
-    if (r.real_menu) return real_menu(items, at);
-    if (r.menu_answers.empty()) return std::nullopt;
-    auto answer = r.menu_answers.front();
-    r.menu_answers.pop_front();
-    return answer;
-  };
-  s.choose_save_file = [&r](const app::qt::QtSaveDialogRequest& request) -> std::optional<app::qt::QtSaveAnswer> {
-    r.save_requests << request;
-    if (r.save_answers.empty()) return std::nullopt;
-    auto answer = r.save_answers.front();
-    r.save_answers.pop_front();
-    return answer;
-  };
-  return s;
-}
 
 // The pixels alone, as RGB: a PNG's recorded colour space (sRGB) is no pixel.
 QImage Rgb(const QImage& image) {
@@ -84,14 +45,14 @@ QByteArray ReadAll(const QString& path) {
 
 }  // namespace
 
-class QtCardActionsTest : public QObject, app::qt::QtProgramFixture<Recorder> {
+class QtCardActionsTest : public QObject, app::qt::QtProgramFixture {
   Q_OBJECT
 
  private:
   // The program over the fake services, saving into the temporary folder,
   // started with its first card composed.
   void Start() {
-    StartSavingIntoTemp(FakeServices(recorder_));
+    StartSavingIntoTemp();
     program_->Behaviour().ComposeCard();
   }
 

@@ -7,10 +7,8 @@
 #include <QFile>
 #include <QTest>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <memory>
-#include <optional>
 
 #include "app/card_actions.h"
 #include "app/qt/program.h"
@@ -20,26 +18,6 @@
 using app::Box;
 
 namespace {
-
-struct Recorder {
-  QList<QPair<QString, QString>> messages;
-  std::deque<std::optional<app::qt::QtSaveAnswer>> save_answers;
-};
-
-app::qt::SystemServices FakeServices(Recorder& r) {
-  app::qt::SystemServices s;
-  s.show_message = [&r](const QString& caption, const QString& text) { r.messages.append({caption, text}); };
-  s.choose_file = [](const app::qt::QtFileDialogRequest&) -> std::optional<QString> { return std::nullopt; };
-  s.shell_open = [](const QString&) {};
-  s.show_menu = [](const QList<app::qt::QtMenuItem>&, const QPoint&) -> std::optional<int> { return std::nullopt; };
-  s.choose_save_file = [&r](const app::qt::QtSaveDialogRequest&) -> std::optional<app::qt::QtSaveAnswer> {
-    if (r.save_answers.empty()) return std::nullopt;
-    auto answer = r.save_answers.front();
-    r.save_answers.pop_front();
-    return answer;
-  };
-  return s;
-}
 
 // The pixels alone, as RGB.
 QImage Rgb(const QImage& image) {
@@ -85,12 +63,12 @@ double MeanDifference(const QImage& a, const QImage& b) {
 
 }  // namespace
 
-class QtDenseScreenTest : public QObject, app::qt::QtProgramFixture<Recorder> {
+class QtDenseScreenTest : public QObject, app::qt::QtProgramFixture {
   Q_OBJECT
 
  private:
   void Start() {
-    StartSavingIntoTemp(FakeServices(recorder_));
+    StartSavingIntoTemp();
     // Tags, so that the colours picked show.
     B(Box::Impression)->SetGbkText(platform::GbkFromUtf8("甲乙、丙丁、戊己、庚辛"));
     program_->Behaviour().ComposeCard();

@@ -15,6 +15,7 @@
 #include "card/card_background.h"
 #include "platform/gbk.h"
 #include "platform/tick_counter.h"
+#include "tests/app/qt_fake_services.h"
 
 namespace app::qt {
 
@@ -26,12 +27,11 @@ inline QImage BareCard() {
       .copy();
 }
 
-// `Recorder` is what the test's replaced services write into; it comes first
-// so that it outlives the program, whose services refer to it.
-template <typename Recorder>
 class QtProgramFixture {
  protected:
-  Recorder recorder_;
+  // What the program's replaced services were asked; it comes first so that
+  // it outlives the program, whose services refer to it.
+  FakeSystem recorder_;
   platform::FixedTickCounter ticks_{1000};
   std::unique_ptr<Program> program_;
   std::unique_ptr<QTemporaryDir> temp_;
@@ -54,18 +54,17 @@ class QtProgramFixture {
   }
   // For init: nothing recorded yet, and a fresh temporary folder.
   void StartAfresh() {
-    recorder_ = Recorder{};
+    recorder_ = FakeSystem{};
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
   }
-  // The program over `services`, saving into the temporary folder, its
-  // window active and its avatar path box filled in (the start-up path points
-  // into the temporary folder, where there is no avatar).
-  template <typename Services>
-  void StartSavingIntoTemp(Services services) {
+  // The program over the fake services, saving into the temporary folder,
+  // its window active and its avatar path box filled in (the start-up path
+  // points into the temporary folder, where there is no avatar).
+  void StartSavingIntoTemp() {
     ProgramSetup setup;
     setup.run_directory = platform::GbkFromUtf8(temp_->path().toStdString());
-    setup.services = std::move(services);
+    setup.services = FakeServices(recorder_);
     setup.ticks = &ticks_;
     setup.saver = app::DefaultCardSaver();
     setup.dpi = 96;

@@ -15,10 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "app/app_texts.h"
 #include "app/qt/program.h"
@@ -36,40 +34,6 @@ namespace {
 
 const QString kSourceDir = QStringLiteral(SHOWCARD_SOURCE_DIR);
 
-// What the replaced services saw, in order.
-struct Recorder {
-  QStringList log;
-  QList<QPair<QString, QString>> messages;
-  QList<app::qt::QtFileDialogRequest> requests;
-  std::deque<std::optional<QString>> answers;
-  QStringList opened;
-  std::function<void()> on_message;
-  std::function<void()> on_dialog;
-};
-
-app::qt::SystemServices FakeServices(Recorder& r) {
-  app::qt::SystemServices s;
-  s.show_message = [&r](const QString& caption, const QString& text) {
-    r.log << "message " + caption;
-    r.messages.append({caption, text});
-    if (r.on_message) r.on_message();
-  };
-  s.choose_file = [&r](const app::qt::QtFileDialogRequest& request) -> std::optional<QString> {
-    r.log << "dialog";
-    r.requests.append(request);
-    if (r.on_dialog) r.on_dialog();
-    if (r.answers.empty()) return std::nullopt;
-    auto answer = r.answers.front();
-    r.answers.pop_front();
-    return answer;
-  };
-  s.shell_open = [&r](const QString& address) {
-    r.log << "open " + address;
-    r.opened << address;
-  };
-  return s;
-}
-
 // Pixels of the avatar frame's interior that differ from the bare background.
 int AvatarPixelsChanged(const QImage& card) {
   const QImage bare = BareCard();
@@ -82,7 +46,7 @@ int AvatarPixelsChanged(const QImage& card) {
 
 }  // namespace
 
-class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
+class QtWindowTest : public QObject, app::qt::QtProgramFixture {
   Q_OBJECT
 
  private:
@@ -90,7 +54,7 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
   void Make(const QString& run_directory = QString(), app::CardSaver saver = {}) {
     app::qt::ProgramSetup setup;
     setup.run_directory = app::qt::PathFromQString(run_directory.isEmpty() ? kSourceDir : run_directory);
-    setup.services = FakeServices(recorder_);
+    setup.services = app::qt::FakeServices(recorder_);
     setup.ticks = &ticks_;
     setup.saver = std::move(saver);
     setup.dpi = 96;
@@ -266,7 +230,7 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     QCOMPARE(QApplication::focusWidget(), B(Box::Impression));
     QCOMPARE(B(Box::Impression)->selectedText(), long_text.left(100));
     QCOMPARE(B(Box::Impression)->selectionStart(), 0);
-    QVERIFY(recorder_.requests.isEmpty());
+    QVERIFY(recorder_.file_requests.isEmpty());
   }
 
   void enterWithModifiersAndOnTheKeypad() {
@@ -290,7 +254,7 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     Focus(Box::Impression);
     const QString impression = B(Box::Impression)->text();
     Key(Qt::Key_Return);
-    QCOMPARE(recorder_.requests.size(), 1);
+    QCOMPARE(recorder_.file_requests.size(), 1);
     QCOMPARE(focus_at_dialog, B(Box::AvatarPath));
     QCOMPARE(QApplication::focusWidget(), B(Box::AvatarPath));
     QCOMPARE(B(Box::Impression)->text(), impression);
@@ -609,7 +573,7 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     Key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), W().GenerateButton());
     QCOMPARE(Card(), card);
-    QCOMPARE(recorder_.requests.size(), 0);
+    QCOMPARE(recorder_.file_requests.size(), 0);
     // Shift+Tab in the nickname box goes to 保存.
     Focus(Box::Nickname);
     Key(Qt::Key_Tab, Qt::ShiftModifier);
@@ -720,7 +684,7 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
       QVERIFY2(Card() != BareCard(), qPrintable(QString::number(key, 16)));
       QTest::sendKeyEvent(QTest::Release, Handle(), key, QString(), Qt::NoModifier);
     }
-    QCOMPARE(recorder_.requests.size(), 0);
+    QCOMPARE(recorder_.file_requests.size(), 0);
   }
 
   void autoRepeatComposesEachTime() {
@@ -745,12 +709,12 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     const QImage card = Card();
 
     // A left click into the box opens the dialog when the button is released.
-    recorder_.answers.push_back(kSourceDir + "/QQshow/03.bmp");
+    recorder_.file_answers.push_back(kSourceDir + "/QQshow/03.bmp");
     QTest::mousePress(B(Box::AvatarPath), Qt::LeftButton, {}, QPoint(20, 12));
-    QCOMPARE(recorder_.requests.size(), 0);
+    QCOMPARE(recorder_.file_requests.size(), 0);
     QTest::mouseRelease(B(Box::AvatarPath), Qt::LeftButton, {}, QPoint(20, 12));
-    QCOMPARE(recorder_.requests.size(), 1);
-    const app::qt::QtFileDialogRequest& r = recorder_.requests[0];
+    QCOMPARE(recorder_.file_requests.size(), 1);
+    const app::qt::QtFileDialogRequest& r = recorder_.file_requests[0];
     QCOMPARE(r.initial_folder, kSourceDir + "/QQshow");
     QCOMPARE(r.initial_file_name, QString());
     QCOMPARE(r.title, QString());
@@ -766,20 +730,20 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     // Typed by hand, then the picker is cancelled: the box keeps what was typed.
     B(Box::AvatarPath)->setText(QStringLiteral("typed by hand"));
     QTest::mouseClick(B(Box::AvatarPath), Qt::LeftButton);
-    QCOMPARE(recorder_.requests.size(), 2);
-    QCOMPARE(recorder_.requests[1].initial_file_name, kSourceDir + "/QQshow/03.bmp");
+    QCOMPARE(recorder_.file_requests.size(), 2);
+    QCOMPARE(recorder_.file_requests[1].initial_file_name, kSourceDir + "/QQshow/03.bmp");
     QCOMPARE(B(Box::AvatarPath)->text(), QStringLiteral("typed by hand"));
 
     // A right click opens nothing.
     QTest::mouseClick(B(Box::AvatarPath), Qt::RightButton);
-    QCOMPARE(recorder_.requests.size(), 2);
+    QCOMPARE(recorder_.file_requests.size(), 2);
   }
 
   void pickerPatternsMatchEitherLetterCase() {
     Make();
     program_->Behaviour().PickAvatar();
-    QCOMPARE(recorder_.requests.size(), 1);
-    const QString filter = recorder_.requests[0].name_filters[0];
+    QCOMPARE(recorder_.file_requests.size(), 1);
+    const QString filter = recorder_.file_requests[0].name_filters[0];
     const QRegularExpression split(QStringLiteral("\\(([^()]*)\\)$"));
     const auto m = split.match(filter);
     QVERIFY(m.hasMatch());
@@ -859,9 +823,9 @@ class QtWindowTest : public QObject, app::qt::QtProgramFixture<Recorder> {
     QCOMPARE(B(Box::AvatarPath)->text(), folder + "/QQshow/01.jpg");
     QVERIFY(AvatarPixelsChanged(Card()) > 1000);
 
-    recorder_.answers.push_back(folder + QStringLiteral("/QQshow/straße.jpg"));
+    recorder_.file_answers.push_back(folder + QStringLiteral("/QQshow/straße.jpg"));
     program_->Behaviour().PickAvatar();
-    QCOMPARE(recorder_.requests.last().initial_folder, folder + "/QQshow");
+    QCOMPARE(recorder_.file_requests.last().initial_folder, folder + "/QQshow");
     QCOMPARE(B(Box::AvatarPath)->text(), folder + QStringLiteral("/QQshow/straße.jpg"));
     const QImage first = Card();
     program_->Behaviour().ComposeCard();
