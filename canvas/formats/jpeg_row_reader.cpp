@@ -126,35 +126,16 @@ struct JpegRowReader::State {
     if (setjmp(errors.jump)) return false;
     // The memory source supplies an end-of-image marker when the data runs out.
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_save_markers(&cinfo, kExifMarker, kLongestSegment);
-    jpeg_read_header(&cinfo, TRUE);
-    orientation = OrientationOf(cinfo);
-    // The card's decoder takes Huffman-coded files only, whatever this libjpeg can do.
-    if (cinfo.arith_code) {
-      reason = "JPEG: arithmetic coding is not supported";
-      return false;
-    }
+    if (!ReadHeader()) return false;
     // Refuse oversized pictures before libjpeg sets up its buffers: progressive
     // and multi-scan files hold the whole image's coefficients while decoding.
+    // Unscaled, the rows come at this size, so the check covers them too.
     if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height, 3)) {
       reason = "JPEG: picture size zero or too large";
       return false;
     }
     cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
-    reason = "JPEG: data damaged";
-    jpeg_start_decompress(&cinfo);
-    components = cinfo.output_components;
-    if (!PictureSizeAllowed(cinfo.output_width, cinfo.output_height, 3)) {
-      reason = "JPEG: picture size zero or too large";
-      return false;
-    }
-    if (components < 1 || components > 4) {
-      reason = "JPEG: unsupported number of colour components";
-      return false;
-    }
-    reason = "";
-    if (components != 3) line.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(components));
-    return true;
+    return StartDecompress();
   }
 
   StreamSource stream;
@@ -162,21 +143,15 @@ struct JpegRowReader::State {
   bool StartShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width, std::int32_t min_height) {
     stream.head = head;
     stream.more = more;
-    reason = "JPEG: header damaged or cut short";
-    if (setjmp(errors.jump)) return false;
     stream.pub.init_source = InitSource;
     stream.pub.fill_input_buffer = FillInputBuffer;
     stream.pub.skip_input_data = SkipInputData;
     stream.pub.resync_to_restart = jpeg_resync_to_restart;
     stream.pub.term_source = TermSource;
     cinfo.src = &stream.pub;
-    jpeg_save_markers(&cinfo, kExifMarker, kLongestSegment);
-    jpeg_read_header(&cinfo, TRUE);
-    orientation = OrientationOf(cinfo);
-    if (cinfo.arith_code) {
-      reason = "JPEG: arithmetic coding is not supported";
-      return false;
-    }
+    if (!ReadHeader()) return false;
+    // Until decoding starts, a failure is the header's.
+    if (setjmp(errors.jump)) return false;
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxPictureDimension ||
         cinfo.image_height > kMaxPictureDimension) {
       reason = "JPEG: picture size zero or too large";
@@ -207,7 +182,29 @@ struct JpegRowReader::State {
       reason = "JPEG: progressive or multi-scan picture too large to hold";
       return false;
     }
+    return StartDecompress();
+  }
+
+  // Reads the header from the source set, and the Exif Orientation in it.
+  bool ReadHeader() {
+    reason = "JPEG: header damaged or cut short";
+    if (setjmp(errors.jump)) return false;
+    jpeg_save_markers(&cinfo, kExifMarker, kLongestSegment);
+    jpeg_read_header(&cinfo, TRUE);
+    orientation = OrientationOf(cinfo);
+    // The card's decoder takes Huffman-coded files only, whatever this libjpeg can do.
+    if (cinfo.arith_code) {
+      reason = "JPEG: arithmetic coding is not supported";
+      return false;
+    }
+    return true;
+  }
+
+  // Starts libjpeg decoding at the output size set; rows not in RGB get a
+  // line of their own to be converted from.
+  bool StartDecompress() {
     reason = "JPEG: data damaged";
+    if (setjmp(errors.jump)) return false;
     jpeg_start_decompress(&cinfo);
     components = cinfo.output_components;
     if (components < 1 || components > 4) {
