@@ -54,6 +54,13 @@ struct SaveDialogRequest {
   std::size_t selected_type = 0;
 };
 
+// The extension the save dialog adds to a bare name while `type` is chosen:
+// its first pattern's, "*.png" -> "png"; none without a "*.ext" pattern.
+inline std::string DefaultExtension(const FileType& type) {
+  if (type.patterns.empty() || !type.patterns.front().starts_with("*.")) return {};
+  return type.patterns.front().substr(2);
+}
+
 // What the user confirmed in the save dialog.
 struct SaveDialogAnswer {
   std::filesystem::path path;   // full path, as typed or completed by the dialog

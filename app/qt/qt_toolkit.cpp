@@ -152,9 +152,7 @@ QtSaveDialogRequest ToQt(const SaveDialogRequest& request) {
   out.initial_file_name = QStringFromPath(request.initial_file_name);
   for (const FileType& type : request.file_types) {
     out.name_filters << NameFilter(type);
-    QString suffix = type.patterns.empty() ? QString() : QString::fromStdString(type.patterns.front());
-    if (suffix.startsWith(QStringLiteral("*."))) suffix.remove(0, 2);
-    out.default_suffixes << suffix;
+    out.default_suffixes << QString::fromStdString(DefaultExtension(type));
   }
   out.selected_filter = static_cast<int>(request.selected_type);
   return out;

@@ -45,12 +45,6 @@ std::wstring DialogFilter(const std::vector<FileType>& types) {
   return filter;
 }
 
-std::wstring DefaultExtension(const FileType& type) {
-  if (type.patterns.empty()) return {};
-  std::wstring pattern = Wide(type.patterns.front());
-  return pattern.rfind(L"*.", 0) == 0 ? pattern.substr(2) : std::wstring();
-}
-
 namespace {
 
 // What the open and save dialogs share: the owner they are modal to, the file
@@ -191,7 +185,7 @@ std::optional<SaveDialogAnswer> Win32Toolkit::ChooseSaveFile(const SaveDialogReq
   FileDialog dialog(window_.Handle(), request.file_types, request.selected_type, request.initial_folder,
                     request.initial_file_name);
   const std::wstring extension = request.selected_type < request.file_types.size()
-                                     ? DefaultExtension(request.file_types[request.selected_type])
+                                     ? Wide(DefaultExtension(request.file_types[request.selected_type]))
                                      : std::wstring();
   OPENFILENAMEW& ofn = dialog.Parameters();
   // A bare name gets the chosen type's extension; the dialog asks before

@@ -41,7 +41,4 @@ class Win32Toolkit final : public Toolkit {
 // joined by ";", NUL, for each type, and a closing NUL.
 std::wstring DialogFilter(const std::vector<FileType>& types);
 
-// The extension the save dialog adds to a bare name: "*.png" -> "png".
-std::wstring DefaultExtension(const FileType& type);
-
 }  // namespace app::win32

@@ -253,6 +253,12 @@ TEST(SaveAsTargets, TypedExtensionOrChosenType) {
   }
 }
 
+TEST(SaveDialog, DefaultExtensionOfAType) {
+  EXPECT_EQ(DefaultExtension(FileType{"x", {"*.png"}}), "png");
+  EXPECT_EQ(DefaultExtension(FileType{"x", {"*.jpg", "*.jpeg"}}), "jpg");
+  EXPECT_EQ(DefaultExtension(FileType{"x", {}}), "");
+}
+
 TEST_F(CardActionsTest, SaveAsDialogStartsWhereSaveWrites) {
   behaviour_.Actions().SaveAs();
   ASSERT_EQ(toolkit_.save_requests.size(), 1u);

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/win32/win32_toolkit.h"
-
 namespace {
 
 using app::ClipboardPicture;
@@ -69,12 +67,6 @@ TEST(DroppedFiles, EveryFileInOrder) {
   EXPECT_EQ(items[0].path.native(), L"C:\\QQshow\\02.jpg");
   EXPECT_EQ(items[1].path.native(), L"D:\\\x540D\x7247.png");
   EXPECT_EQ(items[2].path.native(), L"C:\\\xD83D\xDE00.jpg");  // outside GBK, kept as the shell spells it
-}
-
-TEST(SaveDialog, DefaultExtensionOfAType) {
-  EXPECT_EQ(app::win32::DefaultExtension(app::FileType{"x", {"*.png"}}), L"png");
-  EXPECT_EQ(app::win32::DefaultExtension(app::FileType{"x", {"*.jpg", "*.jpeg"}}), L"jpg");
-  EXPECT_EQ(app::win32::DefaultExtension(app::FileType{"x", {}}), L"");
 }
 
 }  // namespace
