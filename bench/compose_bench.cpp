@@ -48,14 +48,19 @@ void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool t
   if (!AvatarDrawn(canvas)) state.SkipWithError("the avatar was not drawn");
 }
 
-// The decoded size of a JPEG, read from its header.
-std::size_t RgbBytes(const Bytes& jpeg) {
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr errors{};
+// libjpeg-turbo set up with its defaults, the header of `jpeg` read.
+void ReadHeader(jpeg_decompress_struct& cinfo, jpeg_error_mgr& errors, const Bytes& jpeg) {
   cinfo.err = jpeg_std_error(&errors);
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&cinfo, TRUE);
+}
+
+// The decoded size of a JPEG, read from its header.
+std::size_t RgbBytes(const Bytes& jpeg) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  ReadHeader(cinfo, errors, jpeg);
   const std::size_t bytes = std::size_t{cinfo.image_width} * cinfo.image_height * 3;
   jpeg_destroy_decompress(&cinfo);
   return bytes;
@@ -69,10 +74,7 @@ void LibjpegDecode(benchmark::State& state, const Bytes& jpeg, unsigned eighths)
   for (auto _ : state) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    ReadHeader(cinfo, errors, jpeg);
     cinfo.scale_num = eighths;
     cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
