@@ -115,7 +115,7 @@ void CardActions::SaveAs() {
     return;
   }
   // The card shown, drawn afresh at the size asked rather than enlarged.
-  canvas::CardCanvas larger(card::CardBackgroundBytes(target.scale), canvas_.Dpi(), target.scale);
+  canvas::CardCanvas larger(canvas_.Font(), card::CardBackgroundBytes(target.scale), canvas_.Dpi(), target.scale);
   draw_again_(larger);
   const SaveMessage message = SaveMessageFor(save::SaveCardAs(larger, target.path, target.format));
   toolkit_.ShowPathMessage(message.caption, message.text, message.path);

@@ -78,8 +78,8 @@ card::CardInputs CardTexts(const std::string& avatar_path) {
                           card::kInitialImpression, avatar_path};
 }
 
-canvas::CardCanvas ComposedCard() {
-  canvas::CardCanvas canvas(card::CardBackgroundBytes());
+canvas::CardCanvas ComposedCard(canvas::FontFace& font) {
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes());
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;
   (void)card::ComposeCardWithAvatarFile(canvas, card::PickCardDrawing(CardTexts(data.typical_path), ticks, tag_colors),

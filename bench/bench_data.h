@@ -6,6 +6,7 @@
 
 #include "bench/picture_writers.h"
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "card/card_inputs.h"
 #include "card/compose_card.h"
 
@@ -41,8 +42,8 @@ const BenchData& Data();
 
 // The window's initial texts with this avatar.
 card::CardInputs CardTexts(const std::string& avatar_path);
-// A canvas showing the card composed with the typical avatar.
-canvas::CardCanvas ComposedCard();
+// A canvas showing the card composed with the typical avatar, its texts in `font`.
+canvas::CardCanvas ComposedCard(canvas::FontFace& font);
 // Composes with the avatar file read afresh: without the file's identity the
 // canvas cannot show the picture it drew last, so it decodes it again.
 void ComposeDecodingAgain(canvas::CardCanvas& canvas, const card::CardDrawing& drawing, const std::string& path);

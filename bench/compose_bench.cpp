@@ -8,6 +8,7 @@
 
 #include "bench/bench_data.h"
 #include "bench/register.h"
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
 
@@ -17,7 +18,7 @@ namespace {
 // True when the avatar frame differs from a card composed without an avatar.
 bool AvatarDrawn(const canvas::CardCanvas& composed) {
   const int scale = composed.Scale();
-  canvas::CardCanvas bare(card::CardBackgroundBytes(scale), 96, scale);
+  canvas::CardCanvas bare(composed.Font(), card::CardBackgroundBytes(scale), 96, scale);
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;
   (void)card::ComposeCard(bare, card::PickCardDrawing(CardTexts(""), ticks, tag_colors), {});
@@ -32,7 +33,8 @@ bool AvatarDrawn(const canvas::CardCanvas& composed) {
 // the path box while it names the same photo. `scale`: device pixels per card
 // pixel.
 void ComposeCard(benchmark::State& state, const std::string& avatar_path, bool typing, int scale) {
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(scale), 96, scale);
+  canvas::FontFace font = canvas::OpenUiFont();
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes(scale), 96, scale);
   const card::CardInputs inputs = CardTexts(avatar_path);
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;  // kept, as the window keeps it

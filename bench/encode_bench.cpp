@@ -9,6 +9,7 @@
 
 #include "bench/bench_data.h"
 #include "bench/register.h"
+#include "canvas/font_face.h"
 #include "canvas/take_snapshot.h"
 
 namespace bench {
@@ -33,8 +34,9 @@ Bytes SnapshotRgb(const Bytes& bmp, int width, int height) {
 }
 
 void LibjpegEncode(benchmark::State& state) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const int width = canvas::CardCanvas::kWidth, height = canvas::CardCanvas::kHeight;
-  const Bytes rgb = SnapshotRgb(canvas::TakeSnapshot(ComposedCard(), 0, 0), width, height);
+  const Bytes rgb = SnapshotRgb(canvas::TakeSnapshot(ComposedCard(font), 0, 0), width, height);
   // Room for any card, given to libjpeg each time so it never grows a buffer.
   unsigned long capacity = 1 << 20;
   auto* room = static_cast<unsigned char*>(std::malloc(capacity));

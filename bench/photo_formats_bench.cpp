@@ -13,6 +13,7 @@
 
 #include "bench/bench_data.h"
 #include "bench/register.h"
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
 
@@ -107,7 +108,8 @@ const PhotoFormatData& Prepare() {
 }
 
 void ComposeCard(benchmark::State& state, const std::string& avatar_path) {
-  canvas::CardCanvas canvas(card::CardBackgroundBytes());
+  canvas::FontFace font = canvas::OpenUiFont();
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes());
   const card::CardInputs inputs = CardTexts(avatar_path);
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;  // kept, as the window keeps it

@@ -5,13 +5,15 @@
 
 #include "bench/bench_data.h"
 #include "bench/register.h"
+#include "canvas/font_face.h"
 #include "save/save_card.h"
 
 namespace bench {
 namespace {
 
 void SaveCard(benchmark::State& state) {
-  const canvas::CardCanvas canvas = ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const canvas::CardCanvas canvas = ComposedCard(font);
   const std::filesystem::path folder = Data().folder / "save";
   std::filesystem::create_directories(folder);
   for (auto _ : state) {

@@ -99,8 +99,8 @@ const char* AddOrientedRows(JpegRowReader& reader, PictureWindow window, AreaSca
 
 }  // namespace
 
-CardCanvas::CardCanvas(PictureBytes background, int dpi, int scale)
-    : dpi_(dpi), scale_(std::clamp(scale, 1, kMaxScale)) {
+CardCanvas::CardCanvas(FontFace& font, PictureBytes background, int dpi, int scale)
+    : font_(&font), dpi_(dpi), scale_(std::clamp(scale, 1, kMaxScale)) {
   pixels_.resize(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) * 3);
   SetBackgroundPicture(std::move(background));
 }
@@ -147,7 +147,7 @@ void CardCanvas::Changed() {
 
 void CardCanvas::WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gbk_text) {
   if (gbk_text.empty()) return;
-  FontFace& font = FontFace::Default();
+  FontFace& font = *font_;
   // Lines step as they do on the 1x card, so that every scale keeps the layout;
   // the glyphs themselves are rendered at the scaled height (see DrawLine).
   const std::int64_t line_step = std::int64_t{scale_} * (font.LineHeight(pixel_height_) + 2);

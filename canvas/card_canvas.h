@@ -16,6 +16,7 @@
 
 #include "canvas/color.h"
 #include "canvas/error_or.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_result.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture.h"
@@ -36,12 +37,16 @@ class CardCanvas {
 
   static constexpr int kMaxScale = 3;
 
-  // `background` is the picture it starts with; `dpi` turns points into
-  // pixels; `scale` (1 to kMaxScale; others are taken as the nearest) is the
-  // device pixels per card pixel. It never changes: a canvas of another
-  // scale is another canvas.
-  explicit CardCanvas(PictureBytes background = {}, int dpi = 96, int scale = 1);
+  // `font` writes the texts: it is the caller's, must outlive the canvas and
+  // serves the thread that draws on it. `background` is the picture it
+  // starts with; `dpi` turns points into pixels; `scale` (1 to kMaxScale;
+  // others are taken as the nearest) is the device pixels per card pixel. It
+  // never changes: a canvas of another scale is another canvas.
+  explicit CardCanvas(FontFace& font, PictureBytes background = {}, int dpi = 96, int scale = 1);
 
+  // The face the texts are written in: a canvas of the same card at another
+  // scale, drawn on the same thread, takes the same.
+  FontFace& Font() const { return *font_; }
   int Scale() const { return scale_; }
   // The dpi font sizes are worked out at: a canvas of the same card at
   // another scale takes the same.
@@ -124,6 +129,7 @@ class CardCanvas {
   void BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source);
 
+  FontFace* font_;  // never null; a pointer so that canvases can be assigned
   std::vector<std::uint8_t> pixels_;
   PictureBytes background_bytes_;
   bool background_failed_ = false;  // the bytes are no picture; kept only to know them again

@@ -76,17 +76,9 @@ struct FontFace::Impl {
   }
 };
 
-FontFace& FontFace::Default() {
-#ifdef _WIN32
-  // mingw-w64 runs a thread's thread_local destructors after its threads
-  // library has let go of the thread, which crashes; the face of a thread
-  // that ends is left to the process's end instead.
-  thread_local FontFace* face = new FontFace(platform::DefaultUiFont().path, platform::DefaultUiFont().face_index);
-  return *face;
-#else
-  thread_local FontFace face(platform::DefaultUiFont().path, platform::DefaultUiFont().face_index);
-  return face;
-#endif
+FontFace OpenUiFont() {
+  const platform::FontLocation& font = platform::DefaultUiFont();
+  return FontFace(font.path, font.face_index);
 }
 
 FontFace::FontFace(const std::string& path, int face_index) : impl_(std::make_unique<Impl>()) {

@@ -1,5 +1,6 @@
 #pragma once
-// The UI font, rendered with FreeType. Opened once per thread that draws text.
+// The UI font, rendered with FreeType. Whoever composes cards opens a face
+// and hands it to the canvases it draws on.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -14,15 +15,13 @@ struct RgbSurface {
   std::int32_t height;
 };
 
-// A face serves one thread: FreeType faces are not safe to share between
-// threads, and none needs a lock, as Default() gives every thread its own.
+// A face serves one thread at a time: FreeType faces are not safe to share
+// between threads, and a face takes no lock. Threads that compose at once
+// (batch jobs, server workers) each open their own, once, and keep it from
+// card to card: opening one reads the font file's tables. A face stays where
+// it was opened (canvases keep a reference to it).
 class FontFace {
  public:
-  // The face standing in for the system's default UI font, one per thread:
-  // showcard-cli batch composes cards on several jobs, each with its own
-  // canvas, and their texts never wait for one another.
-  static FontFace& Default();
-
   // Opens face `face_index` of the file; an unusable file gives a face that
   // draws nothing.
   FontFace(const std::string& path, int face_index);
@@ -54,5 +53,9 @@ class FontFace {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// A face of the font standing in for the system's default UI font; one that
+// draws nothing when no Chinese font is installed.
+FontFace OpenUiFont();
 
 }  // namespace canvas

@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static canvas::FontFace no_text("", 0);  // the canvas only draws pictures here
   const canvas::ByteSpan bytes(data, size);
   const canvas::DecodeResult natural = canvas::DecodeWebp(bytes);
   if (natural && (natural->format != canvas::PictureFormat::Webp || !natural->Complete())) __builtin_trap();
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        (shrunk->height < 2 * 128 && shrunk->height != natural->height)))
     __builtin_trap();
 
-  canvas::CardCanvas card;
+  canvas::CardCanvas card(no_text);
   card.DrawPictureBytes(bytes, 5, 5, 78, 128);  // the avatar frame, as drawn from a file
   card.DrawPicture(natural, 0, 0, 273, 159);
   return 0;

@@ -17,12 +17,12 @@ constexpr int kCardDpi = 96;
 
 }  // namespace
 
-CardRenderer::CardRenderer() : canvas_(card::CardBackgroundBytes(), kCardDpi) {}
+CardRenderer::CardRenderer() : font_(canvas::OpenUiFont()), canvas_(font_, card::CardBackgroundBytes(), kCardDpi) {}
 
 canvas::ErrorOr<void> CardRenderer::Compose(const card::CardInputs& inputs, std::uint32_t ticks,
                                             std::optional<std::span<const std::uint8_t>> avatar, int scale) {
   // A canvas is made at one scale; another scale takes a new one.
-  if (scale != canvas_.Scale()) canvas_ = canvas::CardCanvas(card::CardBackgroundBytes(scale), kCardDpi, scale);
+  if (scale != canvas_.Scale()) canvas_ = canvas::CardCanvas(font_, card::CardBackgroundBytes(scale), kCardDpi, scale);
   canvas::ByteSource source;
   std::size_t at = 0;
   if (avatar) {

@@ -1,7 +1,7 @@
 #pragma once
 // Composing and encoding cards for the server. One per worker thread: each
-// has its own canvas, and a card's tag colours come from its own seed
-// counter, so cards on different threads share nothing mutable.
+// has its own font face and canvas, and a card's tag colours come from its
+// own seed counter, so cards on different threads share nothing mutable.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +9,7 @@
 
 #include "canvas/card_canvas.h"
 #include "canvas/error_or.h"
+#include "canvas/font_face.h"
 #include "card/card_request.h"
 #include "save/card_file.h"
 
@@ -19,6 +20,9 @@ using save::CardFormat;
 class CardRenderer {
  public:
   CardRenderer();
+  // The canvas keeps a reference to the face beside it.
+  CardRenderer(const CardRenderer&) = delete;
+  CardRenderer& operator=(const CardRenderer&) = delete;
 
   // Composes the card with these ticks, as a fresh process would, and the
   // avatar from `avatar` (none without), at `scale` device pixels per card
@@ -31,6 +35,7 @@ class CardRenderer {
   std::string Encode(CardFormat format) const;
 
  private:
+  canvas::FontFace font_;  // opened once: a face per card would cost each card the font's tables
   canvas::CardCanvas canvas_;
 };
 

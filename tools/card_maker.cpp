@@ -19,7 +19,7 @@ constexpr int kCardDpi = 96;
 
 }  // namespace
 
-CardMaker::CardMaker() : canvas_(card::CardBackgroundBytes(), kCardDpi) {}
+CardMaker::CardMaker() : font_(canvas::OpenUiFont()), canvas_(font_, card::CardBackgroundBytes(), kCardDpi) {}
 
 std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, std::string_view avatar_name) {
   canvas::ByteSource avatar;
@@ -34,7 +34,7 @@ std::optional<std::string> CardMaker::Compose(const card::CheckedCard& checked, 
   }
   // A canvas is made at one scale; another scale takes a new one.
   if (checked.scale != canvas_.Scale())
-    canvas_ = canvas::CardCanvas(card::CardBackgroundBytes(checked.scale), kCardDpi, checked.scale);
+    canvas_ = canvas::CardCanvas(font_, card::CardBackgroundBytes(checked.scale), kCardDpi, checked.scale);
   // Each card has its own tag colour counter, fresh as in a new process:
   // with fixed ticks its colours are those of a card made alone.
   card::TagColorCounter tag_colors;

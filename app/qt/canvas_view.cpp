@@ -60,7 +60,8 @@ void CanvasView::SetDrawAgain(DrawAgain draw_again) {
 
 const canvas::CardCanvas& CanvasView::DenseCanvas(int scale) {
   if (!dense_ || dense_->Scale() != scale) {
-    dense_ = std::make_unique<canvas::CardCanvas>(card::CardBackgroundBytes(scale), canvas_.Dpi(), scale);
+    dense_ =
+        std::make_unique<canvas::CardCanvas>(canvas_.Font(), card::CardBackgroundBytes(scale), canvas_.Dpi(), scale);
     dense_stale_ = true;
   }
   if (dense_stale_) {

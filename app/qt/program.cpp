@@ -29,7 +29,8 @@ int ScreenDpi() {
 }  // namespace
 
 Program::Program(ProgramSetup setup) {
-  canvas_ = std::make_unique<canvas::CardCanvas>(card::CardBackgroundBytes(), setup.dpi > 0 ? setup.dpi : ScreenDpi());
+  canvas_ =
+      std::make_unique<canvas::CardCanvas>(font_, card::CardBackgroundBytes(), setup.dpi > 0 ? setup.dpi : ScreenDpi());
   window_ = std::make_unique<MainWindow>(*canvas_);
   toolkit_ = std::make_unique<QtToolkit>(*window_, std::move(setup.services));
   behaviour_ =

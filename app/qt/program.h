@@ -10,6 +10,7 @@
 #include "app/qt/qt_toolkit.h"
 #include "app/window_behaviour.h"
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "platform/files.h"
 #include "platform/tick_counter.h"
 
@@ -41,6 +42,8 @@ class Program {
   canvas::CardCanvas& Canvas() { return *canvas_; }
 
  private:
+  // One face for the window's life, shared by its canvases: all draw on the main thread.
+  canvas::FontFace font_ = canvas::OpenUiFont();
   std::unique_ptr<canvas::CardCanvas> canvas_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtToolkit> toolkit_;

@@ -74,7 +74,7 @@ void CanvasView::SetDpi(int dpi, int x, int y) {
   if (scale == 1) {
     dense_.reset();
   } else if (!dense_ || dense_->Scale() != scale) {
-    dense_ = std::make_unique<canvas::CardCanvas>(canvas::PictureBytes{}, kBaseDpi, scale);
+    dense_ = std::make_unique<canvas::CardCanvas>(canvas_.Font(), canvas::PictureBytes{}, kBaseDpi, scale);
     dense_current_ = false;
   }
   SetWindowPos(hwnd_, nullptr, x, y, area_width_ + 2 * border_, area_height_ + 2 * border_,

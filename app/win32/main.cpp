@@ -71,7 +71,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The card is laid out in card pixels, its fonts at 96 dpi: a dense monitor
   // gets the same card composed at a larger scale (the canvas view), and the
   // saved card stays the 273 x 159 one.
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), app::win32::kBaseDpi);
+  // One face for the window's life, shared by its canvases: all draw on this thread.
+  canvas::FontFace font = canvas::OpenUiFont();
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes(), app::win32::kBaseDpi);
   app::win32::MainWindow window(canvas);
   app::win32::Win32Toolkit toolkit(window);
   app::WindowBehaviour behaviour(toolkit, canvas, platform::SystemTicks(), std::move(run_directory),

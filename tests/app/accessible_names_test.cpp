@@ -1,5 +1,6 @@
 // What a screen reader is told about the window's controls and its card.
 #include "app/accessible_names.h"
+#include "canvas/font_face.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,9 @@ TEST(AccessibleNames, TheCanvasDescriptionReadsTheCardsTexts) {
 // The description follows every composition, and tells what the card now
 // shows: a key composes before it changes the box.
 TEST(AccessibleNames, EachCompositionDescribesTheCardItDrew) {
+  canvas::FontFace font = canvas::OpenUiFont();
   testing::FakeToolkit toolkit;
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes(), 96);
   platform::FixedTickCounter ticks(1000);
   WindowBehaviour behaviour(toolkit, canvas, ticks, "/opt/showcard", '/', {});
   for (const BoxRules& entry : kBoxes) toolkit.Text(entry.box) = *entry.initial_text;

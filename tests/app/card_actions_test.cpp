@@ -1,5 +1,6 @@
 // The card's menu, copying, saving as and dropping, against a fake toolkit.
 #include "app/card_actions.h"
+#include "canvas/font_face.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ class CardActionsTest : public ::testing::Test {
  protected:
   CardActionsTest()
       : dir_(fs::temp_directory_path() / ("showcard-card-actions-" + std::to_string(::getpid()))),
-        canvas_(card::CardBackgroundBytes(), 96),
+        canvas_(font_, card::CardBackgroundBytes(), 96),
         ticks_(1000),
         behaviour_(toolkit_, canvas_, ticks_, dir_, '/', DefaultCardSaver()) {
     fs::remove_all(dir_);
@@ -54,6 +55,7 @@ class CardActionsTest : public ::testing::Test {
 
   fs::path dir_;
   FakeToolkit toolkit_;
+  canvas::FontFace font_ = canvas::OpenUiFont();
   canvas::CardCanvas canvas_;
   platform::FixedTickCounter ticks_;
   WindowBehaviour behaviour_;
@@ -161,7 +163,7 @@ TEST_F(CardActionsTest, KeepProportionsTogglesTheAvatarBetweenStretchedAndCroppe
   behaviour_.ComposeCard();
   const std::vector<std::uint8_t> stretched = frame(canvas_);
   // The same avatar drawn by hand, cropped to fill its frame.
-  canvas::CardCanvas by_hand(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas by_hand(font_, card::CardBackgroundBytes(), 96);
   by_hand.SetPictureFit(canvas::PictureFit::Crop);
   const std::vector<std::uint8_t> file = ReadFile(toolkit_.Text(Box::AvatarPath));
   by_hand.DrawPictureBytes(file, 5, 5, 78, 128);

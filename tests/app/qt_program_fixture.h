@@ -12,6 +12,7 @@
 #include "app/qt/program.h"
 #include "app/window_behaviour.h"
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "platform/gbk.h"
 #include "platform/tick_counter.h"
@@ -21,7 +22,8 @@ namespace app::qt {
 
 // The card's background with nothing drawn on it, as the window draws it at 96 dpi.
 inline QImage BareCard() {
-  canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
+  canvas::FontFace font = canvas::OpenUiFont();
+  canvas::CardCanvas bare(font, card::CardBackgroundBytes(), 96);
   return QImage(bare.Pixels(), canvas::CardCanvas::kWidth, canvas::CardCanvas::kHeight, canvas::CardCanvas::kWidth * 3,
                 QImage::Format_RGB888)
       .copy();

@@ -14,6 +14,7 @@
 #include "app/save_location.h"
 #include "app/window_behaviour.h"
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "platform/tick_counter.h"
 #include "tests/app/fake_toolkit.h"
@@ -86,6 +87,7 @@ TEST(InstalledSampleFolder, OnlyWhenNoneIsBesideTheProgram) {
 
 // The window's first card and its file dialog take the installed samples.
 TEST(InstalledSampleFolder, TheWindowUsesThemForTheFirstCardAndTheDialog) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const fs::path base = fs::temp_directory_path() / ("showcard-samples-" + std::to_string(::getpid()));
   fs::remove_all(base);
   const fs::path run = base / "bin";
@@ -93,7 +95,7 @@ TEST(InstalledSampleFolder, TheWindowUsesThemForTheFirstCardAndTheDialog) {
   fs::create_directories(run);
   fs::create_directories(samples);
   app::testing::FakeToolkit toolkit;
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes(), 96);
   platform::FixedTickCounter ticks(1000);
   {
     app::WindowBehaviour installed(toolkit, canvas, ticks, run, platform::kPathSeparator, {});

@@ -1,5 +1,6 @@
 // The window's behaviour against a fake toolkit.
 #include "app/window_behaviour.h"
+#include "canvas/font_face.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ std::vector<std::uint8_t> PixelsOf(const canvas::CardCanvas& canvas) {
 class WindowBehaviourTest : public ::testing::Test {
  protected:
   WindowBehaviourTest()
-      : canvas_(card::CardBackgroundBytes(), 96),
+      : canvas_(font_, card::CardBackgroundBytes(), 96),
         bare_(PixelsOf(canvas_)),
         ticks_(1000),
         behaviour_(toolkit_, canvas_, ticks_, "/opt/showcard", '/', {}) {
@@ -48,6 +49,7 @@ class WindowBehaviourTest : public ::testing::Test {
   bool Composed() const { return PixelsOf(canvas_) != bare_; }
 
   FakeToolkit toolkit_;
+  canvas::FontFace font_ = canvas::OpenUiFont();
   canvas::CardCanvas canvas_;
   std::vector<std::uint8_t> bare_;
   platform::FixedTickCounter ticks_;
@@ -183,7 +185,7 @@ TEST_F(WindowBehaviourTest, GenerateComposesTheCardOfTheBoxes) {
   behaviour_.OnGenerateClicked();
   const auto shown = PixelsOf(canvas_);
 
-  canvas::CardCanvas expected(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas expected(font_, card::CardBackgroundBytes(), 96);
   platform::FixedTickCounter same(1000);
   card::TagColorCounter fresh;
   const card::CardDrawing drawing = card::PickCardDrawing({"abc", "12345", card::kInitialSignature,
@@ -319,7 +321,7 @@ TEST_F(WindowBehaviourTest, FirstCardWithTheSampleAvatar) {
   while (toolkit_.RunNext()) {
   }
   // The avatar frame no longer shows the background's sample figure.
-  canvas::CardCanvas bare(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas bare(font_, card::CardBackgroundBytes(), 96);
   int differing = 0;
   for (int y = 5; y < 133; ++y)
     for (int x = 5; x < 83; ++x) {

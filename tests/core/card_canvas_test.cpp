@@ -42,14 +42,15 @@ TEST(CardCanvas, FontSizesInPixels) {
 }
 
 TEST(CardCanvas, UiFontHasCrispStrikesAtTheCardSizes) {
-  canvas::FontFace& font = canvas::FontFace::Default();
+  canvas::FontFace font = canvas::OpenUiFont();
   ASSERT_TRUE(font.Usable());
   EXPECT_TRUE(font.HasStrike(12));
   EXPECT_TRUE(font.HasStrike(13));
 }
 
 TEST(CardCanvas, StartsWithTheBackgroundPicture) {
-  CardCanvas canvas(card::CardBackgroundBytes());
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font, card::CardBackgroundBytes());
   const auto bg = canvas::DecodePicture(card::CardBackground());
   ASSERT_TRUE(bg);
   for (int y : {0, 80, 158})
@@ -60,14 +61,16 @@ TEST(CardCanvas, StartsWithTheBackgroundPicture) {
 }
 
 TEST(CardCanvas, BytesThatAreNoPictureLeaveTheFaceColour) {
-  CardCanvas canvas(card::CardBackgroundBytes());
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font, card::CardBackgroundBytes());
   canvas.SetBackgroundPicture({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
   EXPECT_FALSE(canvas.HasBackgroundPicture());  // dropped, not decoded again
   EXPECT_TRUE(Changed(canvas, kFace).Empty());
 }
 
 TEST(CardCanvas, SmallBackgroundIsTiledFromTheTopLeft) {
-  CardCanvas canvas;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font);
   canvas.SetBackgroundPicture(testing_pictures::Bmp24(2, 1, {{255, 0, 0}, {0, 0, 255}}));
   EXPECT_EQ(canvas.PixelAt(0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(canvas.PixelAt(1, 0), (Rgb{0, 0, 255}));
@@ -76,7 +79,8 @@ TEST(CardCanvas, SmallBackgroundIsTiledFromTheTopLeft) {
 }
 
 TEST(CardCanvas, PictureFillsExactlyItsRectangle) {
-  CardCanvas canvas;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font);
   canvas.DrawPicture(canvas::DecodePicture(testing_pictures::SolidBmp(100, 150, {10, 20, 30})), 5, 5, 78, 128);
   const Box box = Changed(canvas, kFace);
   EXPECT_EQ(box.x0, 5);
@@ -87,7 +91,8 @@ TEST(CardCanvas, PictureFillsExactlyItsRectangle) {
 }
 
 TEST(CardCanvas, PictureIsClippedAndNoPictureDrawsNothing) {
-  CardCanvas canvas;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font);
   canvas.DrawPicture(canvas::DecodeFailure{"no picture"}, 5, 5, 78, 128);
   EXPECT_TRUE(Changed(canvas, kFace).Empty());
   canvas.DrawPicture(canvas::DecodePicture(testing_pictures::SolidBmp(4, 4, {1, 2, 3})), 260, -10, 40, 40);
@@ -99,7 +104,8 @@ TEST(CardCanvas, PictureIsClippedAndNoPictureDrawsNothing) {
 }
 
 TEST(CardCanvas, TextSitsBelowItsTopLeftCorner) {
-  CardCanvas canvas;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font);
   canvas.SetFontSize(9);
   canvas.SetTextColor(0x0000FF);
   canvas.WriteTextAt(88, 21, "\xCC\xEC");  // 天
@@ -118,15 +124,17 @@ TEST(CardCanvas, TextSitsBelowItsTopLeftCorner) {
 }
 
 TEST(CardCanvas, EmptyTextDrawsNothing) {
-  CardCanvas canvas;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font);
   canvas.WriteTextAt(88, 21, "");
   EXPECT_TRUE(Changed(canvas, kFace).Empty());
 }
 
 TEST(CardCanvas, SecondLineIsOneLineHeightPlusTwoLower) {
-  CardCanvas one_line, two_lines, shifted;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas one_line(font), two_lines(font), shifted(font);
   for (CardCanvas* c : {&one_line, &two_lines, &shifted}) c->SetFontSize(10);
-  const int step = canvas::FontFace::Default().LineHeight(13) + 2;
+  const int step = font.LineHeight(13) + 2;
   two_lines.WriteTextAt(10, 10, "AB\r\nAB");
   one_line.WriteTextAt(10, 10, "AB");
   shifted.WriteTextAt(10, 10 + step, "AB");
@@ -136,7 +144,7 @@ TEST(CardCanvas, SecondLineIsOneLineHeightPlusTwoLower) {
     for (int x = 0; x < CardCanvas::kWidth; ++x) ASSERT_EQ(two_lines.PixelAt(x, y), one_line.PixelAt(x, y));
   // CR alone, LF alone and LF LF each end one line.
   for (const char* text : {"AB\rAB", "AB\nAB", "AB\n\nAB"}) {
-    CardCanvas c;
+    CardCanvas c(font);
     c.SetFontSize(10);
     c.WriteTextAt(10, 10, text);
     for (int y = 0; y < CardCanvas::kHeight; ++y)
@@ -146,7 +154,8 @@ TEST(CardCanvas, SecondLineIsOneLineHeightPlusTwoLower) {
 }
 
 TEST(CardCanvas, LongTextIsCutAtTheRightEdgeWithoutWrapping) {
-  CardCanvas canvas;
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font);
   canvas.SetFontSize(10);
   canvas.WriteTextAt(250, 50, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
   const Box box = Changed(canvas, kFace);
@@ -156,7 +165,8 @@ TEST(CardCanvas, LongTextIsCutAtTheRightEdgeWithoutWrapping) {
 }
 
 TEST(CardCanvas, KeepsDrawingsUntilTheBackgroundIsSetAgain) {
-  CardCanvas canvas(card::CardBackgroundBytes());
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font, card::CardBackgroundBytes());
   const std::vector<std::uint8_t> bare(canvas.Pixels(), canvas.Pixels() + CardCanvas::kWidth * CardCanvas::kHeight * 3);
   int changes = 0;
   canvas.SetChangeListener([&] { ++changes; });
@@ -179,6 +189,7 @@ Bytes FailsAfterItsRows(Bytes jpeg) {
 }
 
 TEST(CardCanvas, DrawingBytesMatchesDrawingTheDecodedPicture) {
+  canvas::FontFace font = canvas::OpenUiFont();
   std::vector<std::uint8_t> samples(40 * 30 * 3);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 37 % 253);
   const Bytes colour = testing_pictures::Jpeg(40, 30, 3, samples);
@@ -204,7 +215,7 @@ TEST(CardCanvas, DrawingBytesMatchesDrawingTheDecodedPicture) {
                                {-20, -10, 33, 17}, {300, 5, 10, 10}, {5, 5, 0, 10}};
   for (const Picture& p : pictures)
     for (const Region& r : rectangles) {
-      CardCanvas expected(card::CardBackgroundBytes()), drawn(card::CardBackgroundBytes());
+      CardCanvas expected(font, card::CardBackgroundBytes()), drawn(font, card::CardBackgroundBytes());
       int expected_changes = 0, drawn_changes = 0;
       expected.SetChangeListener([&] { ++expected_changes; });
       drawn.SetChangeListener([&] { ++drawn_changes; });

@@ -132,8 +132,9 @@ card::CardInputs Inputs(std::string nickname) {
   return in;
 }
 
-CardCanvas Compose(const card::CardInputs& texts, int scale, const std::vector<std::uint8_t>& avatar) {
-  CardCanvas canvas({}, 96, scale);
+CardCanvas Compose(canvas::FontFace& font, const card::CardInputs& texts, int scale,
+                   const std::vector<std::uint8_t>& avatar) {
+  CardCanvas canvas(font, {}, 96, scale);
   platform::FixedTickCounter ticks(4242);
   card::TagColorCounter tag_colors;
   std::size_t at = 0;
@@ -148,9 +149,10 @@ CardCanvas Compose(const card::CardInputs& texts, int scale, const std::vector<s
 }
 
 TEST(CardScale, CanvasSizeFollowsTheScaleWithinItsRange) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const struct { int asked, scale; } cases[] = {{1, 1}, {2, 2}, {3, 3}, {0, 1}, {-5, 1}, {4, 3}, {1000, 3}};
   for (const auto& c : cases) {
-    const CardCanvas canvas({}, 96, c.asked);
+    const CardCanvas canvas(font, {}, 96, c.asked);
     EXPECT_EQ(canvas.Scale(), c.scale) << c.asked;
     EXPECT_EQ(canvas.Width(), CardCanvas::kWidth * c.scale) << c.asked;
     EXPECT_EQ(canvas.Height(), CardCanvas::kHeight * c.scale) << c.asked;
@@ -174,11 +176,12 @@ TEST(CardScale, BackgroundIsTheArtworkAtEachScale) {
 }
 
 TEST(CardScale, BoxFilteredDownTheCardKeepsTheLayoutOfTheOneTimesCard) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const std::vector<std::uint8_t> avatar = testing_pictures::JpegFromRows(100, 150, 75, GradientRow);
-  const CardCanvas bare_canvas(card::CardBackgroundBytes());
+  const CardCanvas bare_canvas(font, card::CardBackgroundBytes());
   const Gray bare = Luminance(bare_canvas.Pixels(), CardCanvas::kWidth, CardCanvas::kHeight);
   const auto gray_of = [](const CardCanvas& c) { return Luminance(c.Pixels(), c.Width(), c.Height()); };
-  const Gray one = gray_of(Compose(Inputs("KW-T"), 1, avatar));
+  const Gray one = gray_of(Compose(font, Inputs("KW-T"), 1, avatar));
   // Where each text is looked for, in 1x card pixels (right and bottom open).
   const struct {
     const char* what;
@@ -188,11 +191,11 @@ TEST(CardScale, BoxFilteredDownTheCardKeepsTheLayoutOfTheOneTimesCard) {
                {"day counts", 100, 56, 273, 74},
                {"tags", 86, 75, 273, 95}};
   // The measure tells a layout change apart: one more letter in the name line.
-  const Gray longer = gray_of(Compose(Inputs("KW-TX"), 1, avatar));
+  const Gray longer = gray_of(Compose(font, Inputs("KW-TX"), 1, avatar));
   EXPECT_GT(InkWithin(longer, bare, 86, 2, 273, 20).right, InkWithin(one, bare, 86, 2, 273, 20).right + 3);
 
   for (int scale = 2; scale <= CardCanvas::kMaxScale; ++scale) {
-    const std::vector<std::uint8_t> rgb = BoxFilteredTo1x(Compose(Inputs("KW-T"), scale, avatar));
+    const std::vector<std::uint8_t> rgb = BoxFilteredTo1x(Compose(font, Inputs("KW-T"), scale, avatar));
     const Gray down = Luminance(rgb.data(), CardCanvas::kWidth, CardCanvas::kHeight);
     EXPECT_LT(MeanDifference(one, down), 6.0) << scale;
     for (const auto& t : texts) {
@@ -210,9 +213,10 @@ TEST(CardScale, BoxFilteredDownTheCardKeepsTheLayoutOfTheOneTimesCard) {
 }
 
 TEST(CardScale, TextEdgesAreSharperThanTheOneTimesCardEnlarged) {
-  if (!canvas::FontFace::Default().Usable()) GTEST_SKIP() << "no UI font";
+  canvas::FontFace font = canvas::OpenUiFont();
+  if (!font.Usable()) GTEST_SKIP() << "no UI font";
   const std::vector<std::uint8_t> avatar = testing_pictures::JpegFromRows(100, 150, 75, GradientRow);
-  const CardCanvas one = Compose(Inputs("KW-T"), 1, avatar);
+  const CardCanvas one = Compose(font, Inputs("KW-T"), 1, avatar);
   const Gray small = Luminance(one.Pixels(), one.Width(), one.Height());
   // The name line, signature and tags, right of the avatar frame.
   const struct {
@@ -220,7 +224,7 @@ TEST(CardScale, TextEdgesAreSharperThanTheOneTimesCardEnlarged) {
     int x0, y0, x1, y1;
   } boxes[] = {{"name line", 88, 5, 200, 19}, {"signature", 88, 21, 230, 35}, {"tags", 88, 77, 200, 93}};
   for (int scale = 2; scale <= CardCanvas::kMaxScale; ++scale) {
-    const CardCanvas big = Compose(Inputs("KW-T"), scale, avatar);
+    const CardCanvas big = Compose(font, Inputs("KW-T"), scale, avatar);
     const Gray sharp = Luminance(big.Pixels(), big.Width(), big.Height());
     const Gray blurred = Enlarged(small, scale);
     for (const auto& b : boxes) {
@@ -232,11 +236,12 @@ TEST(CardScale, TextEdgesAreSharperThanTheOneTimesCardEnlarged) {
 }
 
 TEST(CardScale, AvatarFillsTheScaledFrameExactly) {
+  canvas::FontFace font = canvas::OpenUiFont();
   // One colour, so every pixel of the frame's interior is that colour and
   // the outline around it is not.
   const std::vector<std::uint8_t> avatar = testing_pictures::SolidBmp(7, 9, canvas::Rgb{10, 200, 30});
   for (int scale = 1; scale <= CardCanvas::kMaxScale; ++scale) {
-    const CardCanvas c = Compose(Inputs("KW-T"), scale, avatar);
+    const CardCanvas c = Compose(font, Inputs("KW-T"), scale, avatar);
     const canvas::Rgb green{10, 200, 30};
     EXPECT_TRUE(c.PixelAt(5 * scale, 5 * scale) == green) << scale;
     EXPECT_TRUE(c.PixelAt(83 * scale - 1, 133 * scale - 1) == green) << scale;

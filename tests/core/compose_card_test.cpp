@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "card/tag_color.h"
@@ -44,7 +45,7 @@ class ComposeCardTest : public ::testing::Test {
   }
 
   CardCanvas Compose(const card::CardInputs& inputs) {
-    CardCanvas canvas(card::CardBackgroundBytes());
+    CardCanvas canvas(font_, card::CardBackgroundBytes());
     ComposeOn(canvas, inputs);
     return canvas;
   }
@@ -56,9 +57,10 @@ class ComposeCardTest : public ::testing::Test {
     return true;
   }
 
+  canvas::FontFace font_ = canvas::OpenUiFont();
   platform::FixedTickCounter ticks_{1000};
   card::TagColorCounter tag_colors_;
-  const CardCanvas bare_{card::CardBackgroundBytes()};
+  const CardCanvas bare_{font_, card::CardBackgroundBytes()};
 };
 
 TEST_F(ComposeCardTest, TextsLandInTheirPlacesAndColours) {
@@ -126,10 +128,10 @@ TEST_F(ComposeCardTest, OneDrawingComposesTheSameCardAtEveryScale) {
   ASSERT_EQ(drawing.tag_colors.size(), 3u);
   ASSERT_EQ(ticks.reads, 3u);
   const std::uint32_t counter = tag_colors_.Value();
-  CardCanvas once(card::CardBackgroundBytes());
+  CardCanvas once(font_, card::CardBackgroundBytes());
   ASSERT_TRUE(card::ComposeCard(once, drawing, {}));
   for (int scale : {1, 2, 3}) {
-    CardCanvas canvas(card::CardBackgroundBytes(scale), 96, scale);
+    CardCanvas canvas(font_, card::CardBackgroundBytes(scale), 96, scale);
     ASSERT_TRUE(card::ComposeCard(canvas, drawing, {}));
     EXPECT_EQ(ticks.reads, 3u) << scale;
     EXPECT_EQ(tag_colors_.Value(), counter) << scale;
@@ -226,7 +228,7 @@ TEST_F(ComposeCardTest, AvatarPathOutsideGbk) {
 
 TEST_F(ComposeCardTest, EachRunStartsFromTheBareCard) {
   const std::string avatar = testing_pictures::WriteTempFile("red.bmp", testing_pictures::SolidBmp(8, 8, {255, 0, 0}));
-  CardCanvas canvas(card::CardBackgroundBytes());
+  CardCanvas canvas(font_, card::CardBackgroundBytes());
   ComposeOn(canvas, {"WWWWWWWW", "1", "s", "t", avatar});
   ComposeOn(canvas, {"", "", "", "", ""});
   const CardCanvas empty = Compose({"", "", "", "", ""});

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture_fit.h"
@@ -93,8 +94,8 @@ DecodedPicture CutOut(const DecodedPicture& p, Region frame) {
 }
 
 // The card with the picture cut out and stretched into the frame.
-CardCanvas Model(const DecodedPicture& p, Region frame) {
-  CardCanvas model(card::CardBackgroundBytes());
+CardCanvas Model(canvas::FontFace& font, const DecodedPicture& p, Region frame) {
+  CardCanvas model(font, card::CardBackgroundBytes());
   model.DrawPicture(CutOut(p, frame), frame.x, frame.y, frame.width, frame.height);
   return model;
 }
@@ -131,6 +132,7 @@ DecodedPicture HeldPart(std::int32_t width, std::int32_t height, std::int32_t he
 }
 
 TEST(CropToFill, EveryKindOfPictureDrawsAsItsCutOutStretched) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Picture {
     std::string name;
     Bytes bytes;  // drawn from memory and read as a file alike
@@ -149,9 +151,9 @@ TEST(CropToFill, EveryKindOfPictureDrawsAsItsCutOutStretched) {
     ASSERT_TRUE(decoded) << p.name;
     for (const Region& f : frames) {
       const std::string where = p.name + " into " + std::to_string(f.width) + "x" + std::to_string(f.height);
-      const CardCanvas model = Model(*decoded, f);
-      CardCanvas drawn(card::CardBackgroundBytes()), from_bytes(card::CardBackgroundBytes()),
-          from_file(card::CardBackgroundBytes());
+      const CardCanvas model = Model(font, *decoded, f);
+      CardCanvas drawn(font, card::CardBackgroundBytes()), from_bytes(font, card::CardBackgroundBytes()),
+          from_file(font, card::CardBackgroundBytes());
       for (CardCanvas* c : {&drawn, &from_bytes, &from_file}) c->SetPictureFit(PictureFit::Crop);
       drawn.DrawPicture(*decoded, f.x, f.y, f.width, f.height);
       from_bytes.DrawPictureBytes(p.bytes, f.x, f.y, f.width, f.height);
@@ -173,6 +175,7 @@ TEST(CropToFill, EveryKindOfPictureDrawsAsItsCutOutStretched) {
 }
 
 TEST(CropToFill, AHeldPartDrawsAsTheWholePictureWould) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Case {
     const char* name;
     std::int32_t width, height, held_width, held_height;
@@ -186,7 +189,7 @@ TEST(CropToFill, AHeldPartDrawsAsTheWholePictureWould) {
   for (const Case& c : cases) {
     const DecodedPicture held = HeldPart(c.width, c.height, c.held_width, c.held_height);
     ASSERT_TRUE(held.Complete()) << c.name;
-    CardCanvas drawn(card::CardBackgroundBytes());
+    CardCanvas drawn(font, card::CardBackgroundBytes());
     drawn.SetPictureFit(PictureFit::Crop);
     drawn.DrawPicture(held, kFrame.x, kFrame.y, kFrame.width, kFrame.height);
     if (c.width * c.height > 1'000'000) {
@@ -196,13 +199,14 @@ TEST(CropToFill, AHeldPartDrawsAsTheWholePictureWould) {
           ASSERT_EQ(drawn.PixelAt(x, y), (Rgb{0x33, 0x66, 0x99})) << c.name << " at " << x << "," << y;
       continue;
     }
-    EXPECT_TRUE(SamePixels(drawn, Model(held, kFrame))) << c.name;
+    EXPECT_TRUE(SamePixels(drawn, Model(font, held, kFrame))) << c.name;
   }
 }
 
 // A JPEG far larger than its frame is read shrunk, and streamed: it shows the
 // same part of the picture as the whole decoded picture cut out would.
 TEST(CropToFill, AShrunkJpegShowsTheSamePartAsTheWholePicture) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Picture {
     int width, height, components;
   };
@@ -217,10 +221,10 @@ TEST(CropToFill, AShrunkJpegShowsTheSamePartAsTheWholePicture) {
     ASSERT_TRUE(reader);
     const std::string where = std::to_string(p.width) + "x" + std::to_string(p.height);
     ASSERT_LT(reader->Width(), p.width) << where << " is read at its natural size";
-    CardCanvas shrunk(card::CardBackgroundBytes());
+    CardCanvas shrunk(font, card::CardBackgroundBytes());
     shrunk.SetPictureFit(PictureFit::Crop);
     shrunk.DrawPictureBytes(jpeg, kFrame.x, kFrame.y, kFrame.width, kFrame.height);
-    const CardCanvas model = Model(*whole, kFrame);
+    const CardCanvas model = Model(font, *whole, kFrame);
     long total = 0;
     int largest = 0;
     for (int y = kFrame.y; y < kFrame.y + kFrame.height; ++y)

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/orientation.h"
@@ -99,6 +100,7 @@ bool SameCanvas(const CardCanvas& a, const CardCanvas& b) {
 constexpr int kFrameX = 5, kFrameY = 5, kFrameWidth = 20, kFrameHeight = 30;
 
 TEST(Orientation, EveryOrientationShowsThePictureUpright) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Size {
     const char* path;
     int width, height;      // as stored
@@ -143,7 +145,7 @@ TEST(Orientation, EveryOrientationShowsThePictureUpright) {
         const canvas::PictureWindow window =
             canvas::FitWindowAtSize(fit, swap ? size.height : size.width, swap ? size.width : size.height,
                                     shown_rows.width, shown_rows.height, kFrameWidth, kFrameHeight);
-        CardCanvas expected, streamed, from_file;
+        CardCanvas expected(font), streamed(font), from_file(font);
         expected.DrawPicture(AsPicture(Part(shown_rows, window)), kFrameX, kFrameY, kFrameWidth, kFrameHeight);
         streamed.SetPictureFit(fit);
         streamed.DrawPictureBytes(turned, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
@@ -172,11 +174,12 @@ TEST(Orientation, EveryOrientationShowsThePictureUpright) {
 // What turns the picture is the first Exif segment's Orientation: damaged
 // Exif data draws the picture as stored, as a file without any does.
 TEST(Orientation, DamagedExifDrawsThePictureAsStored) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Bytes plain = testing_pictures::Jpeg(24, 16, 3, Samples(24, 16), false, 90);
   Bytes damaged = testing_pictures::ExifOrientationData(true, 6);
   damaged[9] = 43;  // not a TIFF header
   const Bytes turned = testing_pictures::WithExif(plain, damaged);
-  CardCanvas expected, drawn;
+  CardCanvas expected(font), drawn(font);
   expected.DrawPictureBytes(plain, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
   drawn.DrawPictureBytes(turned, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
   EXPECT_TRUE(SameCanvas(drawn, expected));

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "card/card_background.h"
@@ -106,6 +107,7 @@ TEST(ShrinkOnLoad, ChoosesTheSmallestScaleThatKeepsTwiceTheFrame) {
 }
 
 TEST(ShrinkOnLoad, GivesTheSameAvatarAsTheFullPictureWithinASmallTolerance) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Picture {
     int width, height, components;
   };
@@ -122,7 +124,7 @@ TEST(ShrinkOnLoad, GivesTheSameAvatarAsTheFullPictureWithinASmallTolerance) {
       const auto reader = JpegRowReader::OpenShrunk(jpeg, ByteSource{}, 2 * f.width, 2 * f.height);
       ASSERT_TRUE(reader) << where;
       const bool shrinks = reader->Width() < p.width;
-      CardCanvas full(card::CardBackgroundBytes()), shrunk(card::CardBackgroundBytes());
+      CardCanvas full(font, card::CardBackgroundBytes()), shrunk(font, card::CardBackgroundBytes());
       full.DrawPicture(full_picture, f.x, f.y, f.width, f.height);
       shrunk.DrawPictureBytes(jpeg, f.x, f.y, f.width, f.height);
       const Difference d = Compare(full, shrunk, f);
@@ -139,6 +141,7 @@ TEST(ShrinkOnLoad, GivesTheSameAvatarAsTheFullPictureWithinASmallTolerance) {
 }
 
 TEST(ShrinkOnLoad, AStreamedPictureDrawsAsTheSameBytesInMemory) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Bytes photo = EncodeJpeg(900, 700, 3, PhotoSamples(900, 700, 3, 7));
   Bytes truncated = photo;
   truncated.resize(photo.size() / 2);
@@ -157,7 +160,7 @@ TEST(ShrinkOnLoad, AStreamedPictureDrawsAsTheSameBytesInMemory) {
   };
   for (const auto& p : pictures)
     for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{7}}) {
-      CardCanvas in_memory(card::CardBackgroundBytes()), streamed(card::CardBackgroundBytes());
+      CardCanvas in_memory(font, card::CardBackgroundBytes()), streamed(font, card::CardBackgroundBytes());
       int memory_changes = 0, streamed_changes = 0;
       in_memory.SetChangeListener([&] { ++memory_changes; });
       streamed.SetChangeListener([&] { ++streamed_changes; });
@@ -173,6 +176,7 @@ TEST(ShrinkOnLoad, AStreamedPictureDrawsAsTheSameBytesInMemory) {
 }
 
 TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Bytes small = EncodeJpeg(16, 16, 3, PhotoSamples(16, 16, 3, 5));
   const Bytes progressive = EncodeJpeg(16, 16, 3, PhotoSamples(16, 16, 3, 5), true);
   // 108 megapixels: more than a decoded picture may hold.
@@ -180,7 +184,7 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
   const Bytes huge_progressive = ClaimingSize(progressive, 12000, 9000);
   EXPECT_FALSE(canvas::DecodePicture(huge)) << "decoding whole holds the picture: capped";
 
-  CardCanvas bare(card::CardBackgroundBytes()), drawn(card::CardBackgroundBytes());
+  CardCanvas bare(font, card::CardBackgroundBytes()), drawn(font, card::CardBackgroundBytes());
   EXPECT_TRUE(drawn.DrawPictureFrom(Pieces(huge, 1 << 16), 5, 5, 78, 128));
   // The claimed picture is mostly libjpeg's grey fill: the frame shows it.
   EXPECT_EQ(drawn.PixelAt(40, 100), (canvas::Rgb{128, 128, 128}));
@@ -188,7 +192,7 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
 
   // A progressive file shrunk to an eighth is read for its DC scans alone:
   // it draws, the claimed picture grey as the baseline one.
-  CardCanvas eighth(card::CardBackgroundBytes());
+  CardCanvas eighth(font, card::CardBackgroundBytes());
   EXPECT_TRUE(eighth.DrawPictureFrom(Pieces(huge_progressive, 1 << 16), 5, 5, 78, 128));
   EXPECT_EQ(eighth.PixelAt(40, 100), (canvas::Rgb{128, 128, 128}));
 
@@ -203,6 +207,7 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
 }
 
 TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Bytes photo = EncodeJpeg(900, 700, 3, PhotoSamples(900, 700, 3, 11));
   const Bytes other = EncodeJpeg(900, 700, 3, PhotoSamples(900, 700, 3, 12));
   int reads = 0;
@@ -213,7 +218,7 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
       return pieces(buffer, size);
     });
   };
-  CardCanvas canvas(card::CardBackgroundBytes()), expected(card::CardBackgroundBytes());
+  CardCanvas canvas(font, card::CardBackgroundBytes()), expected(font, card::CardBackgroundBytes());
   expected.DrawPictureBytes(photo, 5, 5, 78, 128);
   int changes = 0;
   canvas.SetChangeListener([&] { ++changes; });
@@ -236,7 +241,7 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
                {"", {5, 5, 78, 128}, &other}};
   for (const auto& c : cases) {
     for (int time = 0; time < 2; ++time) {
-      CardCanvas want(card::CardBackgroundBytes());
+      CardCanvas want(font, card::CardBackgroundBytes());
       want.DrawPictureBytes(*c.bytes, c.rectangle.x, c.rectangle.y, c.rectangle.width, c.rectangle.height);
       canvas.SetBackgroundPicture(card::CardBackgroundBytes());
       reads = 0;
@@ -251,13 +256,14 @@ TEST(RememberedPicture, AnUnchangedFileIsShownAgainWithoutReadingIt) {
 }
 
 TEST(RememberedPicture, ACardComposedAfterTheAvatarFileChangedShowsTheNewFile) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Bytes first = EncodeJpeg(800, 600, 3, PhotoSamples(800, 600, 3, 21));
   const Bytes second = EncodeJpeg(640, 480, 3, Bytes(640 * 480 * 3, 30));
   const std::string path = testing_pictures::WriteTempFile("changing-avatar.jpg", first);
   platform::FixedTickCounter ticks(1);
   card::TagColorCounter tag_colors;
   const card::CardDrawing drawing = card::PickCardDrawing({}, ticks, tag_colors);
-  CardCanvas canvas(card::CardBackgroundBytes());
+  CardCanvas canvas(font, card::CardBackgroundBytes());
   ASSERT_TRUE(card::ComposeCardWithAvatarFile(canvas, drawing, path));
   const canvas::Rgb before = canvas.PixelAt(40, 60);
   ASSERT_TRUE(card::ComposeCardWithAvatarFile(canvas, drawing, path));
@@ -271,7 +277,8 @@ TEST(RememberedPicture, ACardComposedAfterTheAvatarFileChangedShowsTheNewFile) {
 }
 
 TEST(BackgroundPicture, IsDecodedOncePerPicture) {
-  CardCanvas canvas(card::CardBackgroundBytes());
+  canvas::FontFace font = canvas::OpenUiFont();
+  CardCanvas canvas(font, card::CardBackgroundBytes());
   EXPECT_EQ(canvas.BackgroundDecodes(), 1);
   const std::vector<std::uint8_t> first(Pixels(canvas), Pixels(canvas) + CardCanvas::kWidth * CardCanvas::kHeight * 3);
   canvas.SetFontSize(9);

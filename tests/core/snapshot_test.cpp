@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/area_scaler.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
@@ -26,7 +27,8 @@ canvas::Rgb SnapshotPixel(const Bytes& bmp, std::int32_t x, std::int32_t y) {
 }
 
 TEST(TakeSnapshot, CardSizeIsA130434ByteBmpWithTheseHeaders) {
-  const CardCanvas canvas = testing_pictures::ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const CardCanvas canvas = testing_pictures::ComposedCard(font);
   const Bytes bmp = canvas::TakeSnapshot(canvas, 0, 0);
   ASSERT_EQ(bmp.size(), 130434u);
   EXPECT_EQ(bmp[0], 'B');
@@ -47,7 +49,8 @@ TEST(TakeSnapshot, CardSizeIsA130434ByteBmpWithTheseHeaders) {
 }
 
 TEST(TakeSnapshot, RowsAreStoredBottomUpInBlueGreenRed) {
-  const CardCanvas canvas = testing_pictures::ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const CardCanvas canvas = testing_pictures::ComposedCard(font);
   const Bytes bmp = canvas::TakeSnapshot(canvas, 0, 0);
   ASSERT_EQ(bmp.size(), 130434u);
   for (std::int32_t y = 0; y < CardCanvas::kHeight; ++y)
@@ -59,7 +62,8 @@ TEST(TakeSnapshot, RowsAreStoredBottomUpInBlueGreenRed) {
 }
 
 TEST(TakeSnapshot, LastStoredRowStartsWithTheBackgroundsTopLeftPixel) {
-  const CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  canvas::FontFace font = canvas::OpenUiFont();
+  const CardCanvas canvas(font, card::CardBackgroundBytes(), 96);
   const auto background = canvas::DecodePicture(card::CardBackground());
   ASSERT_TRUE(background.has_value());
   const Bytes bmp = canvas::TakeSnapshot(canvas, 0, 0);
@@ -69,11 +73,12 @@ TEST(TakeSnapshot, LastStoredRowStartsWithTheBackgroundsTopLeftPixel) {
 }
 
 TEST(TakeSnapshot, SizeRules) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Case {
     std::int32_t width, height;
     std::uint32_t out_width, out_height;
   };
-  const CardCanvas canvas = testing_pictures::ComposedCard();
+  const CardCanvas canvas = testing_pictures::ComposedCard(font);
   for (const Case c : {
            Case{0, 0, 273, 159},
            Case{-50, -50, 137, 80},  // halves round away from zero
@@ -99,7 +104,8 @@ TEST(TakeSnapshot, SizeRules) {
 }
 
 TEST(TakeSnapshot, ResampledSizesUseTheCanvasAreaAveraging) {
-  const CardCanvas canvas = testing_pictures::ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const CardCanvas canvas = testing_pictures::ComposedCard(font);
   const std::span<const std::uint8_t> pixels(canvas.Pixels(), std::size_t{273} * 159 * 3);
   for (auto [w, h] : {std::pair{100, 159}, std::pair{137, 80}, std::pair{300, 200}}) {
     const Bytes bmp = canvas::TakeSnapshot(canvas, w, h);
@@ -114,7 +120,8 @@ TEST(TakeSnapshot, ResampledSizesUseTheCanvasAreaAveraging) {
 }
 
 TEST(TakeSnapshot, SizesBeyondWhatAPictureMayBeGiveEmptyBytes) {
-  const CardCanvas canvas = testing_pictures::ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const CardCanvas canvas = testing_pictures::ComposedCard(font);
   EXPECT_TRUE(canvas::TakeSnapshot(canvas, 70000, 1).empty());
   EXPECT_TRUE(canvas::TakeSnapshot(canvas, 1, 70000).empty());
   EXPECT_TRUE(canvas::TakeSnapshot(canvas, -100000, -100000).empty());

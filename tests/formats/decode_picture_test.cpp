@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "card/card_background.h"
 #include "tests/support/picture_files.h"
@@ -64,6 +65,7 @@ TEST(DecodeJpeg, GreyscaleGivesEqualChannels) {
 // them at their size (their pixel values are ours to choose) instead of
 // refusing them.
 TEST(DecodeJpeg, TwoComponentFileGivesThePictureAtItsSize) {
+  canvas::FontFace font = canvas::OpenUiFont();
   std::vector<std::uint8_t> samples(16 * 8 * 2);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 3);
   const Bytes jpeg = testing_pictures::Jpeg(16, 8, 2, samples);
@@ -74,7 +76,7 @@ TEST(DecodeJpeg, TwoComponentFileGivesThePictureAtItsSize) {
   EXPECT_EQ(picture->height, 8);
   EXPECT_TRUE(picture->Complete());
   // The streamed avatar path takes it too, and draws what the picture holds.
-  canvas::CardCanvas streamed, decoded;
+  canvas::CardCanvas streamed(font), decoded(font);
   streamed.DrawPictureBytes(jpeg, 3, 4, 16, 8);
   decoded.DrawPicture(*picture, 3, 4, 16, 8);
   EXPECT_TRUE(std::equal(streamed.Pixels(),

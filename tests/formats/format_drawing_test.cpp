@@ -6,6 +6,7 @@
 
 #include "canvas/card_canvas.h"
 #include "canvas/color.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "format_samples.h"
 
@@ -55,11 +56,12 @@ Grid GridAt(const CardCanvas& canvas, int x, int y, int scale = 1) {
 }
 
 TEST(FormatDrawing, AvatarsLandAsTheirFormatSays) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Rgb face = canvas::RgbFromColorRef(CardCanvas::kButtonFaceColor);
   for (const Case& c : Cases()) {
     const auto picture = canvas::DecodePicture(c.bytes);
     ASSERT_TRUE(picture) << c.name;
-    CardCanvas canvas;
+    CardCanvas canvas(font);
     ASSERT_EQ(canvas.PixelAt(10, 10), face);
     canvas.DrawPicture(picture, 10, 10, 2, 2);
     EXPECT_EQ(GridAt(canvas, 10, 10), c.avatar) << c.name;
@@ -74,8 +76,9 @@ TEST(FormatDrawing, AvatarsLandAsTheirFormatSays) {
 }
 
 TEST(FormatDrawing, BackgroundsTileAsTheirFormatSays) {
+  canvas::FontFace font = canvas::OpenUiFont();
   for (const Case& c : Cases()) {
-    CardCanvas canvas;
+    CardCanvas canvas(font);
     canvas.SetBackgroundPicture(c.bytes);
     EXPECT_TRUE(canvas.HasBackgroundPicture()) << c.name;
     EXPECT_EQ(GridAt(canvas, 0, 0), c.background) << c.name;

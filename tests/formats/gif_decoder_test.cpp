@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "format_samples.h"
 
@@ -287,6 +288,7 @@ bool SamePixels(const canvas::CardCanvas& a, const canvas::CardCanvas& b) {
 // screen shows them; the screen around them is the backdrop colour. Drawn at
 // any size and place, it gives the pixels the whole screen held would give.
 TEST(DecodeGif, TheScreenAroundTheImageDrawsAsTheWholeScreenWould) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const HeldCase cases[] = {
       {"a small image in a large screen", 40, 30, 7, 5, false, 35},
       {"an interlaced image", 40, 30, 7, 13, true, 91},
@@ -319,15 +321,15 @@ TEST(DecodeGif, TheScreenAroundTheImageDrawsAsTheWholeScreenWould) {
     const canvas::DecodedPicture whole = WholeScreen(*picture);
     for (const Place& at : places) {
       const std::int32_t w = at.width ? at.width : picture->width, h = at.height ? at.height : picture->height;
-      canvas::CardCanvas held, expected;
+      canvas::CardCanvas held(font), expected(font);
       held.DrawPicture(*picture, at.x, at.y, w, h);
       expected.DrawPicture(whole, at.x, at.y, w, h);
       EXPECT_TRUE(SamePixels(held, expected)) << c.name << " at " << at.x << "," << at.y << " " << w << "x" << h;
     }
     // As the background, tiled from the top-left corner.
-    canvas::CardCanvas background;
+    canvas::CardCanvas background(font);
     background.SetBackgroundPicture(gif);
-    canvas::CardCanvas expected;
+    canvas::CardCanvas expected(font);
     for (std::int32_t y = 0; y < canvas::CardCanvas::kHeight; y += whole.height)
       for (std::int32_t x = 0; x < canvas::CardCanvas::kWidth; x += whole.width)
         expected.DrawPicture(whole, x, y, whole.width, whole.height);
@@ -338,6 +340,7 @@ TEST(DecodeGif, TheScreenAroundTheImageDrawsAsTheWholeScreenWould) {
 // A few dozen bytes claiming a 16000 x 16000 screen hold one pixel, not 256
 // million; the card shows the backdrop with the pixel's share at its place.
 TEST(DecodeGif, AHugeScreenHoldsOnlyItsImage) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const Bytes gif =
       Join({Screen(16000, 16000, kTable4, 1), kRgbw, Descriptor(0, 0, 1, 1, 0), ImageData(2, kPixel0), kTrailer});
   const auto picture = canvas::DecodePicture(gif);
@@ -347,7 +350,7 @@ TEST(DecodeGif, AHugeScreenHoldsOnlyItsImage) {
   EXPECT_EQ(picture->indices.size(), 1u);
   EXPECT_EQ(picture->ColorAt(0, 0), kRed);
   EXPECT_EQ(picture->ColorAt(15999, 15999), kGreen);
-  canvas::CardCanvas canvas;
+  canvas::CardCanvas canvas(font);
   canvas.DrawPicture(*picture, 5, 5, 78, 128);
   for (std::int32_t y = 5; y < 5 + 128 && y < canvas::CardCanvas::kHeight; ++y)
     for (std::int32_t x = 5; x < 5 + 78; ++x) ASSERT_EQ(canvas.PixelAt(x, y), kGreen) << x << "," << y;

@@ -13,6 +13,7 @@
 
 #include "canvas/card_canvas.h"
 #include "canvas/color.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "format_test_support.h"
 
@@ -459,6 +460,7 @@ TEST(DecodePng, CutShortAnywhereGivesNoPicture) {
 }
 
 TEST(DecodePng, TransparencyLetsTheCardShowThrough) {
+  canvas::FontFace font = canvas::OpenUiFont();
   // Over the canvas's background colour: a transparent pixel keeps it, a
   // half-transparent one is the mean of both, an opaque one covers it.
   const PngLayout rules{.width = 3,
@@ -470,7 +472,7 @@ TEST(DecodePng, TransparencyLetsTheCardShowThrough) {
   ASSERT_TRUE(picture) << picture.Reason();
   for (const int scale : {1, 4}) {
     SCOPED_TRACE(scale);
-    canvas::CardCanvas canvas({}, 96);
+    canvas::CardCanvas canvas(font, {}, 96);
     const Rgb face = canvas::RgbFromColorRef(canvas::CardCanvas::kButtonFaceColor);
     canvas.DrawPicture(*picture, 10, 10, 3 * scale, scale);
     EXPECT_EQ(canvas.PixelAt(10, 10), face);

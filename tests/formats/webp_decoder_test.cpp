@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "format_test_support.h"
 #include "tests/support/webp_files.h"
@@ -112,11 +113,12 @@ TEST(DecodeWebp, OpaqueAlphaGivesPlainColour) {
 // Alpha blends with the card below as a PNG's does: each colour weighed by
 // its opacity over what lies below.
 TEST(DecodeWebp, AlphaBlendsWithTheCardBelow) {
+  canvas::FontFace font = canvas::OpenUiFont();
   constexpr int kSide = 32;
   const Bytes pixels = Pattern(kSide, kSide, 4);
   const auto picture = canvas::DecodePicture(Webp(kSide, kSide, 4, pixels, true));
   ASSERT_TRUE(picture) << picture.Reason();
-  canvas::CardCanvas canvas;
+  canvas::CardCanvas canvas(font);
   canvas.DrawPicture(canvas::DecodePicture(Webp(8, 8, 3, Solid(8, 8, kMagenta), true)), 0, 0, 80, 80);
   canvas.DrawPicture(*picture, 5, 5, kSide, kSide);
   const auto blend = [](int color, int alpha, int below) {
@@ -164,6 +166,7 @@ TEST(DecodeWebp, AnimationShowsItsFirstFrame) {
 // no less than the size asked for, in its proportions, and draws nearly as
 // the whole picture drawn into the same rectangle does.
 TEST(DecodeWebp, ShrinksWhileDecodingToNoLessThanTheSizeAskedFor) {
+  canvas::FontFace font = canvas::OpenUiFont();
   constexpr int kWidth = 1200, kHeight = 900;
   const Bytes pixels = Pattern(kWidth, kHeight, 3);
   const Bytes file = Webp(kWidth, kHeight, 3, pixels, false, 90);
@@ -181,7 +184,7 @@ TEST(DecodeWebp, ShrinksWhileDecodingToNoLessThanTheSizeAskedFor) {
     EXPECT_EQ(picture->width, c.width) << c.min_width << "x" << c.min_height;
     EXPECT_EQ(picture->height, c.height) << c.min_width << "x" << c.min_height;
   }
-  canvas::CardCanvas shrunk, whole;
+  canvas::CardCanvas shrunk(font), whole(font);
   shrunk.DrawPictureBytes(file, 5, 5, 78, 128);
   whole.DrawPicture(canvas::DecodePicture(file), 5, 5, 78, 128);
   int largest = 0;

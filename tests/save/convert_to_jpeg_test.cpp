@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
@@ -200,8 +201,9 @@ TEST(ConvertToJpeg, EveryBmpLayoutComesOutUpright) {
 // What cjpeg (libjpeg-turbo's own tool, same library) writes for the same BMP
 // with the same settings is what the converter writes, byte for byte.
 TEST(ConvertToJpeg, WritesWhatCjpegWrites) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   save_test::WriteFile(dir / "card.bmp", canvas::TakeSnapshot(card, 0, 0));
   save_test::WriteFile(dir / "odd.bmp", save_test::BuildBmp({.width = 37, .height = 23}, save_test::Pattern(37, 23)));
 
@@ -322,8 +324,9 @@ TEST(ConvertToJpeg, TopDownAndCoreLayoutsGiveTheSameFileAsBottomUp) {
 // The markers of the saved card: JFIF 1.01 without units, baseline, Y 2x2
 // with Cb and Cr 1x1, one scan, and nothing else.
 TEST(ConvertToJpeg, CardFileStructure) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  save_test::WriteFile(dir / "temp", canvas::TakeSnapshot(save_test::ComposedCard(), 0, 0));
+  save_test::WriteFile(dir / "temp", canvas::TakeSnapshot(save_test::ComposedCard(font), 0, 0));
   ASSERT_EQ(Convert(dir / "temp", dir / "IMG1.jpg", false, 75, true, 0), save::ConversionOk);
   const Bytes f = save_test::ReadFile(dir / "IMG1.jpg");
   ASSERT_GT(f.size(), 4u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "canvas/font_face.h"
 #include "canvas/take_snapshot.h"
 #include "save/save_card.h"
 #include "save/save_card_as.h"
@@ -29,8 +30,9 @@ Bytes PngPixels(const Bytes& png, std::uint32_t& width, std::uint32_t& height) {
 }
 
 TEST(SaveCardAs, JpegIsTheSameBytesSaveWrites) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   ASSERT_TRUE(save::SaveCard(card, dir.Path(), dir.Path()).Saved());
   const auto outcome = save::SaveCardAs(card, dir / "chosen.jpg", CardFormat::Jpeg);
   ASSERT_TRUE(outcome.Saved());
@@ -44,8 +46,9 @@ TEST(SaveCardAs, JpegIsTheSameBytesSaveWrites) {
 }
 
 TEST(SaveCardAs, PngHoldsEveryPixelOfTheCanvas) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   ASSERT_TRUE(save::SaveCardAs(card, dir / "card.png", CardFormat::Png).Saved());
   std::uint32_t width = 0, height = 0;
   const Bytes pixels = PngPixels(save_test::ReadFile(dir / "card.png"), width, height);
@@ -58,7 +61,8 @@ TEST(SaveCardAs, PngHoldsEveryPixelOfTheCanvas) {
 }
 
 TEST(SaveCardAs, EncodedFileFollowsTheType) {
-  const auto card = save_test::ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const auto card = save_test::ComposedCard(font);
   const Bytes snapshot = canvas::TakeSnapshot(card, 0, 0);
   struct Case {
     CardFormat type;
@@ -80,8 +84,9 @@ TEST(SaveCardAs, EncodedFileFollowsTheType) {
 }
 
 TEST(SaveCardAs, FailuresLeaveTheTargetAsItWas) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   const Bytes old_bytes{'o', 'l', 'd'};
   save_test::WriteFile(dir / "kept.png", old_bytes);
 
@@ -112,8 +117,9 @@ TEST(SaveCardAs, FailuresLeaveTheTargetAsItWas) {
 }
 
 TEST(SaveCardAs, WriteCutShortLeavesTheOldFileWhole) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   const Bytes old_bytes(50, 'x');
   save_test::WriteFile(dir / "card.jpg", old_bytes);
   const auto jpeg = save::EncodeCardFile(canvas::TakeSnapshot(card, 0, 0), CardFormat::Jpeg);

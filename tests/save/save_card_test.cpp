@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "canvas/font_face.h"
 #include "canvas/formats/decode_picture.h"
 #include "canvas/take_snapshot.h"
 #include "card/card_background.h"
@@ -58,8 +59,9 @@ Bytes CardJpeg(const Bytes& snapshot) {
 }
 
 TEST(SaveCard, FirstSaveWritesTempAndImg1) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   const auto outcome = Save(card, dir.Path());
   ASSERT_TRUE(outcome.Saved()) << Name(outcome.failure);
   EXPECT_EQ(outcome.path, platform::Path(dir / "IMG1.jpg"));
@@ -79,8 +81,9 @@ TEST(SaveCard, FirstSaveWritesTempAndImg1) {
 }
 
 TEST(SaveCard, TwoSavesOfOneCardGiveTwoEqualFiles) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG1.jpg"));
   EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG2.jpg"));
   EXPECT_TRUE(save_test::ReadFile(dir / "IMG1.jpg") == save_test::ReadFile(dir / "IMG2.jpg"));
@@ -89,6 +92,7 @@ TEST(SaveCard, TwoSavesOfOneCardGiveTwoEqualFiles) {
 
 // Which number a save takes, given what the folder already holds.
 TEST(SaveCard, NumberingRules) {
+  canvas::FontFace font = canvas::OpenUiFont();
   struct Case {
     const char* what;
     std::vector<std::string> files, folders, links;
@@ -109,7 +113,7 @@ TEST(SaveCard, NumberingRules) {
        {},
        "IMG10.jpg"},
   };
-  const Bytes snapshot = canvas::TakeSnapshot(save_test::ComposedCard(), 0, 0);
+  const Bytes snapshot = canvas::TakeSnapshot(save_test::ComposedCard(font), 0, 0);
   for (const Case& c : cases) {
     ScratchFolder dir;
     const Bytes marker{'o', 'l', 'd'};
@@ -125,8 +129,9 @@ TEST(SaveCard, NumberingRules) {
 }
 
 TEST(SaveCard, EverySaveSearchesFromOne) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   save_test::WriteFile(dir / "IMG1.jpg", {});
   save_test::WriteFile(dir / "IMG2.jpg", {});
   EXPECT_EQ(Save(card, dir.Path()).path, platform::Path(dir / "IMG3.jpg"));
@@ -136,10 +141,11 @@ TEST(SaveCard, EverySaveSearchesFromOne) {
 }
 
 TEST(SaveCard, TempIsReplacedWholeAndLeftWritable) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
   save_test::WriteFile(dir / "temp", Bytes(200000, 0x11));
   ASSERT_EQ(::chmod((dir / "temp").c_str(), 0444), 0);
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   ASSERT_TRUE(Save(card, dir.Path()).Saved());
   EXPECT_TRUE(save_test::ReadFile(dir / "temp") == canvas::TakeSnapshot(card, 0, 0));
   struct stat st {};
@@ -150,6 +156,7 @@ TEST(SaveCard, TempIsReplacedWholeAndLeftWritable) {
 // Folder names are the system's own: names outside GBK, a "€" (one byte in
 // code page 936) and bytes that are no UTF-8 all save where they say.
 TEST(SaveCard, FoldersNamedAsTheSystemNamesThem) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const char* const names[] = {
       "\xC3\x81rea de Trabalho/\xE4\xBB\xB7\xE2\x82\xAC",  // Área de Trabalho/价€
       "zo\xC3\xAB",                                        // zoë
@@ -160,7 +167,7 @@ TEST(SaveCard, FoldersNamedAsTheSystemNamesThem) {
     ScratchFolder parent;
     const std::string folder = parent / name;
     std::filesystem::create_directories(folder);
-    const auto outcome = Save(save_test::ComposedCard(), folder);
+    const auto outcome = Save(save_test::ComposedCard(font), folder);
     ASSERT_TRUE(outcome.Saved()) << name << ": " << Name(outcome.failure) << " " << outcome.error.message();
     EXPECT_EQ(outcome.path.native(), folder + "/IMG1.jpg");
     EXPECT_TRUE(save_test::Exists(folder + "/IMG1.jpg")) << name;
@@ -170,8 +177,9 @@ TEST(SaveCard, FoldersNamedAsTheSystemNamesThem) {
 
 // The folder for cards and the folder for temp may differ.
 TEST(SaveCard, CardsAndTempInTwoFolders) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder cards, work;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   const auto outcome = save::SaveCard(card, cards.Path(), work.Path());
   ASSERT_TRUE(outcome.Saved());
   EXPECT_EQ(outcome.path, platform::Path(cards / "IMG1.jpg"));
@@ -185,7 +193,8 @@ TEST(SaveCard, CardsAndTempInTwoFolders) {
 // temp is a by-product: a temp that cannot be written (a folder of that name,
 // a link into a folder that is gone) still gives the card, save after save.
 TEST(SaveCard, TempThatCannotBeWrittenDoesNotStopTheCard) {
-  const auto card = save_test::ComposedCard();
+  canvas::FontFace font = canvas::OpenUiFont();
+  const auto card = save_test::ComposedCard(font);
   const Bytes jpeg = CardJpeg(canvas::TakeSnapshot(card, 0, 0));
   struct Case {
     const char* name;
@@ -209,9 +218,10 @@ TEST(SaveCard, TempThatCannotBeWrittenDoesNotStopTheCard) {
 }
 
 TEST(SaveCard, MissingRunDirectoryStopsTheSave) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  ExpectFailure(Save(save_test::ComposedCard(), dir / "gone"), SaveFailure::CardFileNotReserved, dir / "gone/IMG1.jpg",
-                ENOENT);
+  ExpectFailure(Save(save_test::ComposedCard(font), dir / "gone"), SaveFailure::CardFileNotReserved,
+                dir / "gone/IMG1.jpg", ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -235,8 +245,9 @@ TEST(SaveCard, UnconvertibleSnapshotLeavesNoCardFile) {
 // it part-way, where the card's JPEG still fits) is removed, and the card is
 // saved.
 TEST(SaveCard, TempFailingPartWayLeavesNoTempAndTheCardIsSaved) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
-  const auto card = save_test::ComposedCard();
+  const auto card = save_test::ComposedCard(font);
   const Bytes snapshot = canvas::TakeSnapshot(card, 0, 0);
   const Bytes jpeg = CardJpeg(snapshot);
   constexpr std::uint64_t kLimit = 65536;
@@ -276,6 +287,7 @@ TEST(SaveCard, CardFileFailingPartWayLeavesNoFile) {
 // card file holds the card of the save that reserved its name, though all
 // of them write the one temp file.
 TEST(SaveCard, ParallelSavesEachKeepTheirOwnCard) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ScratchFolder dir;
   constexpr int kSavers = 4;
   constexpr int kSavesEach = 25;
@@ -283,7 +295,7 @@ TEST(SaveCard, ParallelSavesEachKeepTheirOwnCard) {
   std::vector<canvas::CardCanvas> cards;
   std::vector<Bytes> expected;
   for (const char* nickname : nicknames) {
-    canvas::CardCanvas& card = cards.emplace_back(card::CardBackgroundBytes(), 96);
+    canvas::CardCanvas& card = cards.emplace_back(font, card::CardBackgroundBytes(), 96);
     platform::FixedTickCounter ticks(777);
     card::TagColorCounter tag_colors;
     ASSERT_TRUE(card::ComposeCard(card, card::PickCardDrawing({nickname, "12345", "", "", ""}, ticks, tag_colors), {}));

@@ -8,8 +8,8 @@
 
 namespace testing_pictures {
 
-canvas::CardCanvas ComposedCard() {
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+canvas::CardCanvas ComposedCard(canvas::FontFace& font) {
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes(), 96);
   const card::CardInputs inputs{card::kInitialNickname, card::kInitialQqNumber, card::kInitialSignature,
                                 card::kInitialImpression, ""};
   platform::FixedTickCounter ticks(12345);

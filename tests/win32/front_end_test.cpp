@@ -18,6 +18,7 @@
 #include "app/window_layout.h"
 #include "canvas/area_scaler.h"
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 
 namespace {
@@ -144,7 +145,8 @@ std::pair<DWORD, DWORD> Selection(HWND box) {
 // The window with the system's own controls, as the program makes it.
 class Win32Window : public ::testing::Test {
  protected:
-  canvas::CardCanvas canvas_{card::CardBackgroundBytes(), 96};
+  canvas::FontFace font_ = canvas::OpenUiFont();
+  canvas::CardCanvas canvas_{font_, card::CardBackgroundBytes(), 96};
   app::win32::MainWindow window_{canvas_};
   HWND Box(app::Box box) const { return window_.BoxHandle(box); }
 };

@@ -9,6 +9,7 @@
 #include "app/run_directory.h"
 #include "app/save_message.h"
 #include "canvas/card_canvas.h"
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "platform/error_text.h"
@@ -270,8 +271,9 @@ TEST(WindowsRunDirectory, ADriveAloneMeansItsRoot) {
 using WindowsSaving = TempFolder;
 
 TEST_F(WindowsSaving, UpperCaseCardFileTakesItsNumber) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ASSERT_TRUE(platform::WriteWholeFile(Path(L"IMG1.JPG"), platform::Bytes{1}));
-  canvas::CardCanvas canvas;
+  canvas::CardCanvas canvas(font);
   const save::SaveOutcome outcome = save::SaveCard(canvas, folder_, folder_);
   EXPECT_TRUE(outcome.Saved()) << outcome.error.message();
   EXPECT_EQ(outcome.path, Path(L"IMG2.jpg"));
@@ -281,9 +283,10 @@ TEST_F(WindowsSaving, UpperCaseCardFileTakesItsNumber) {
 
 // A folder named outside GBK holds its cards, and an avatar there is drawn.
 TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
+  canvas::FontFace font = canvas::OpenUiFont();
   const platform::Path folder = Path(L"\x00DCn\x00EF");
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  canvas::CardCanvas plain(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas plain(font, card::CardBackgroundBytes(), 96);
   ASSERT_TRUE(save::SaveCard(plain, folder, folder).Saved());
   ASSERT_EQ(save::ConvertToJpeg(platform::Path(folder.native() + L"\\temp"),
                                 platform::Path(folder.native() + L"\\stra\x00DF"
@@ -291,7 +294,7 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
                                 save::JpegSettings{})
                 .code,
             save::ConversionOk);
-  canvas::CardCanvas card(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas card(font, card::CardBackgroundBytes(), 96);
   platform::FixedTickCounter ticks(1);
   card::TagColorCounter tag_colors;
   ASSERT_TRUE(card::ComposeCardWithAvatarFile(card, card::PickCardDrawing({"a", "1", "s", "t", {}}, ticks, tag_colors),
@@ -309,8 +312,9 @@ TEST_F(WindowsSaving, FolderAndAvatarNamedOutsideGbk) {
 // A temp that cannot be written (read-only, where the system enforces it)
 // stops no save, however many follow.
 TEST_F(WindowsSaving, AReadOnlyTempStopsNoSave) {
+  canvas::FontFace font = canvas::OpenUiFont();
   ASSERT_TRUE(platform::WriteWholeFile(Path(L"temp"), platform::Bytes{1}));
-  canvas::CardCanvas canvas(card::CardBackgroundBytes(), 96);
+  canvas::CardCanvas canvas(font, card::CardBackgroundBytes(), 96);
   for (const wchar_t* card_file : {L"IMG1.jpg", L"IMG2.jpg", L"IMG3.jpg"}) {
     ASSERT_TRUE(SetFileAttributesW(Path(L"temp").c_str(), FILE_ATTRIBUTE_READONLY));
     const save::SaveOutcome outcome = save::SaveCard(canvas, folder_, folder_);
