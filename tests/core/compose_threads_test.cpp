@@ -2,8 +2,9 @@
 // same cards composed one by one on one thread: composing keeps nothing that
 // two threads share and change. Each thread owns what a batch job or a server
 // worker owns: its canvas (kept from card to card, made again at a new scale),
-// its tick and tag colour counters and its avatar reader. scripts/test runs
-// this under ThreadSanitizer too, which reports any shared state touched.
+// its font face, its tick and tag colour counters and its avatar reader.
+// scripts/test runs this under ThreadSanitizer too, which reports any shared
+// state touched.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/font_face.h"
 #include "card/card_background.h"
 #include "card/compose_card.h"
 #include "card/tag_color.h"
@@ -109,9 +111,11 @@ struct Composed {
   std::vector<std::uint8_t> pixels;
 };
 
-// Composes `card` on `canvas`, made first when there is none at its scale.
-Composed ComposeOn(std::optional<CardCanvas>& canvas, const Card& card) {
-  if (!canvas || canvas->Scale() != card.scale) canvas.emplace(card::CardBackgroundBytes(card.scale), 96, card.scale);
+// Composes `card` on `canvas`, made in `font` first when there is none at
+// its scale.
+Composed ComposeOn(std::optional<CardCanvas>& canvas, canvas::FontFace& font, const Card& card) {
+  if (!canvas || canvas->Scale() != card.scale)
+    canvas.emplace(font, card::CardBackgroundBytes(card.scale), 96, card.scale);
   platform::FixedTickCounter ticks(card.ticks);
   card::TagColorCounter tag_colors(card.counter_start);
   const card::CardDrawing drawing = card::PickCardDrawing(card.inputs, ticks, tag_colors);
@@ -163,10 +167,13 @@ TEST(ComposeOnThreads, EveryCardMatchesItsOneThreadResult) {
 
   // One thread, each card on a canvas of its own.
   std::vector<Composed> alone;
-  for (const Card& card : cards) {
-    std::optional<CardCanvas> canvas;
-    alone.push_back(ComposeOn(canvas, card));
-    ASSERT_EQ(alone.back().avatar_drawn, card.avatar_drawn) << card.name;
+  {
+    canvas::FontFace font = canvas::OpenUiFont();
+    for (const Card& card : cards) {
+      std::optional<CardCanvas> canvas;
+      alone.push_back(ComposeOn(canvas, font, card));
+      ASSERT_EQ(alone.back().avatar_drawn, card.avatar_drawn) << card.name;
+    }
   }
 
   // Every thread composes every card, each starting at another card, so that
@@ -176,10 +183,11 @@ TEST(ComposeOnThreads, EveryCardMatchesItsOneThreadResult) {
     std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < kThreads; ++t) {
       threads.emplace_back([&cards, &made = on_threads[t], t] {
+        canvas::FontFace font = canvas::OpenUiFont();
         std::optional<CardCanvas> canvas;
         for (std::size_t k = 0; k < cards.size(); ++k) {
           const std::size_t i = (k + t * cards.size() / kThreads) % cards.size();
-          made[i] = ComposeOn(canvas, cards[i]);
+          made[i] = ComposeOn(canvas, font, cards[i]);
         }
       });
     }
