@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "save/converter_picture.h"
+#include "save/source_readers.h"
 
 namespace save {
 namespace {
@@ -84,12 +84,10 @@ canvas::ErrorOr<std::vector<std::uint8_t>> EncodeCardFile(std::span<const std::u
         return jpeg;
       }
       case CardFormat::Png: {
-        ConverterPicture picture;
+        canvas::DecodedPicture picture;
         if (ReadBmpSource(snapshot, picture) != ReadOutcome::Decoded)
           return canvas::Error{"the snapshot is not a 24-bit BMP"};
-        ConverterPicture scratch;
-        const ConverterPicture& rgb = PictureOfDepth(picture, 3, scratch);
-        return EncodePng(rgb.pixels.data(), rgb.width, rgb.height, rgb.channels);
+        return EncodePng(picture.rgb.data(), picture.width, picture.height, 3);
       }
     }
   } catch (const std::bad_alloc&) {

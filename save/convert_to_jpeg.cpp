@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/error_text.h"
-#include "save/converter_picture.h"
+#include "save/source_readers.h"
 
 namespace save {
 namespace {
@@ -23,7 +23,7 @@ bool SettingsValid(const JpegSettings& settings) {
 Conversion Failed(ConversionResult code, const char* reason) { return Conversion{code, canvas::Error{reason}}; }
 
 struct Reader {
-  ReadOutcome (*read)(canvas::ByteSpan, ConverterPicture&);
+  ReadOutcome (*read)(canvas::ByteSpan, canvas::DecodedPicture&);
   const char* damaged;  // the reason when it accepts the file but cannot decode it
 };
 // The order in which the readers are tried; the first that accepts owns the file.
@@ -34,7 +34,7 @@ constexpr Reader kReaders[] = {
 };
 
 // Nothing when the picture was read, else why not.
-std::optional<canvas::Error> ReadSource(std::span<const std::uint8_t> bytes, ConverterPicture& picture) {
+std::optional<canvas::Error> ReadSource(std::span<const std::uint8_t> bytes, canvas::DecodedPicture& picture) {
   for (const Reader& reader : kReaders) {
     switch (reader.read(bytes, picture)) {
       case ReadOutcome::Decoded: return std::nullopt;
@@ -63,11 +63,9 @@ const char* ConversionResultName(ConversionResult result) {
 Conversion EncodeAsJpeg(std::span<const std::uint8_t> source, const JpegSettings& settings,
                         std::vector<std::uint8_t>& jpeg) {
   if (!SettingsValid(settings)) return Failed(BadArguments, kBadSettings);
-  ConverterPicture picture;
+  canvas::DecodedPicture picture;
   if (auto unread = ReadSource(source, picture)) return Conversion{SourceUnreadable, std::move(*unread)};
-  ConverterPicture scratch;
-  const ConverterPicture& ready = PictureOfDepth(picture, settings.grayscale ? 1 : 3, scratch);
-  if (!EncodeJpeg(ready, settings, jpeg)) return Failed(TargetNotWritten, "the JPEG could not be encoded");
+  if (!EncodeJpeg(picture, settings, jpeg)) return Failed(TargetNotWritten, "the JPEG could not be encoded");
   return Conversion{};
 }
 

@@ -5,7 +5,7 @@
 // jerror.h comes after jpeglib.h, which jpeg_errors.h includes.
 #include <jerror.h>
 
-#include "save/converter_picture.h"
+#include "save/source_readers.h"
 
 namespace save {
 namespace {
@@ -49,13 +49,19 @@ void FinishDestination(j_compress_ptr cinfo) {
     ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
 }
 
-}  // namespace
+// A row of the RGB picture as 8-bit gray: libjpeg's own luminance weights in
+// 16-bit fixed point, rounded, so a gray JPEG matches what the library makes
+// of the colour picture. The weights sum to 65536: gray stays what it was.
+void GrayRow(const std::uint8_t* rgb, std::size_t width, std::uint8_t* gray) {
+  for (std::size_t x = 0; x < width; ++x, rgb += 3)
+    gray[x] = static_cast<std::uint8_t>((19595u * rgb[0] + 38470u * rgb[1] + 7471u * rgb[2] + 32768u) >> 16);
+}
 
 // Nothing with a destructor lives in this frame: an error jumps back to the
-// setjmp below over libjpeg's frames. `out` is the caller's.
-bool EncodeJpeg(const ConverterPicture& picture, const JpegSettings& settings, std::vector<std::uint8_t>& out) {
-  const int components = settings.grayscale ? 1 : 3;
-  if (picture.channels != components || picture.width < 1 || picture.height < 1) return false;
+// setjmp below over libjpeg's frames. `out` and `gray` (a row for grayscale
+// output) are the caller's.
+bool EncodeRows(const canvas::DecodedPicture& picture, const JpegSettings& settings, std::uint8_t* gray,
+                std::vector<std::uint8_t>& out) {
   out.clear();
   jpeg_compress_struct cinfo{};
   canvas::JpegErrorManager errors{};
@@ -74,7 +80,7 @@ bool EncodeJpeg(const ConverterPicture& picture, const JpegSettings& settings, s
 
   cinfo.image_width = static_cast<JDIMENSION>(picture.width);
   cinfo.image_height = static_cast<JDIMENSION>(picture.height);
-  cinfo.input_components = components;
+  cinfo.input_components = settings.grayscale ? 1 : 3;
   cinfo.in_color_space = settings.grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   // No resolution, whatever the source records: unit 0, density 1:1.
@@ -85,14 +91,34 @@ bool EncodeJpeg(const ConverterPicture& picture, const JpegSettings& settings, s
   cinfo.smoothing_factor = settings.smoothing;
   jpeg_set_quality(&cinfo, settings.quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  // Rows go to libjpeg straight from the picture, one per call, top first.
+  // Rows go to libjpeg one per call, top first: colour ones straight from
+  // the picture, gray ones through the one row of `gray`.
+  const std::size_t width = cinfo.image_width;
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(picture.Row(static_cast<std::int32_t>(cinfo.next_scanline)));
+    const std::uint8_t* rgb = picture.rgb.data() + std::size_t{cinfo.next_scanline} * width * 3;
+    if (gray) GrayRow(rgb, width, gray);
+    JSAMPROW row = gray ? gray : const_cast<JSAMPLE*>(rgb);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
   return true;
+}
+
+}  // namespace
+
+bool EncodeJpeg(const canvas::DecodedPicture& picture, const JpegSettings& settings, std::vector<std::uint8_t>& out) {
+  if (picture.layout != canvas::PixelLayout::Rgb || picture.width < 1 || picture.height < 1 ||
+      picture.rgb.size() != std::size_t{3} * static_cast<std::size_t>(picture.width) *
+                                static_cast<std::size_t>(picture.height))
+    return false;
+  std::vector<std::uint8_t> gray;
+  try {
+    if (settings.grayscale) gray.resize(static_cast<std::size_t>(picture.width));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return EncodeRows(picture, settings, settings.grayscale ? gray.data() : nullptr, out);
 }
 
 }  // namespace save

@@ -1,17 +1,19 @@
-// Reads PNG files of at most 8 bits per sample; transparency is laid over white.
-#include "canvas/formats/png_reader.h"
-#include "save/converter_picture.h"
+// PNG sources: the canvas's decoder with transparency laid over white; the
+// converter takes files of at most 8 bits per sample.
+#include "canvas/formats/decode_picture.h"
+#include "save/source_readers.h"
 
 namespace save {
 
-ReadOutcome ReadPngSource(canvas::ByteSpan file, ConverterPicture& picture) {
-  canvas::PngReader png(file);
-  if (!png.Opened() || png.HasSixteenBits()) return ReadOutcome::NotAccepted;
-  const bool color = png.HasColor();
-  if (!AllocatePicture(picture, png.Width(), png.Height(), color ? 3 : 1)) return ReadOutcome::DecodeFailed;
-  const auto pixels = color ? canvas::PngReader::Pixels::Rgb : canvas::PngReader::Pixels::Gray;
-  return png.Read(pixels, picture.pixels.data(), canvas::Rgb{255, 255, 255}) ? ReadOutcome::Decoded
-                                                                             : ReadOutcome::DecodeFailed;
+ReadOutcome ReadPngSource(canvas::ByteSpan file, canvas::DecodedPicture& picture) {
+  canvas::DecodeOptions options;
+  options.png_background = canvas::Rgb{255, 255, 255};
+  canvas::DecodeFacts facts;
+  canvas::DecodeResult decoded = canvas::DecodePng(file, options, &facts);
+  if (!facts.header_read || facts.bit_depth > 8) return ReadOutcome::NotAccepted;
+  if (!decoded) return ReadOutcome::DecodeFailed;
+  picture = std::move(*decoded);
+  return ReadOutcome::Decoded;
 }
 
 }  // namespace save

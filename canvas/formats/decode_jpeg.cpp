@@ -4,9 +4,9 @@
 
 namespace canvas {
 
-DecodeResult DecodeJpeg(ByteSpan bytes) {
+DecodeResult DecodeJpeg(ByteSpan bytes, const DecodeOptions& options, DecodeFacts* facts) {
   const char* reason = "";
-  const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(bytes, &reason);
+  const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(bytes, &reason, options, facts);
   if (!reader) return DecodeFailure{reason};
   DecodedPicture picture;
   picture.format = PictureFormat::Jpeg;

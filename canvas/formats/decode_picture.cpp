@@ -56,7 +56,8 @@ bool IsHeifBrand(ByteSpan brand) {
 // Tried in order; the first kind whose test matches decodes the bytes.
 constexpr Kind kKinds[] = {
     {PictureFormat::Bmp, "Bmp", kSniffSize, [](ByteSpan b) { return b[0] == 0x42 && b[1] == 0x4D; }, DecodeBmp},
-    {PictureFormat::Jpeg, "Jpeg", kSniffSize, [](ByteSpan b) { return b[0] == 0xFF && b[1] == 0xD8; }, DecodeJpeg},
+    {PictureFormat::Jpeg, "Jpeg", kSniffSize, [](ByteSpan b) { return b[0] == 0xFF && b[1] == 0xD8; },
+     [](ByteSpan b) { return DecodeJpeg(b); }},
     {PictureFormat::Icon, "Icon", kSniffSize,
      [](ByteSpan b) { return Word(b, 0) == 0 && Word(b, 2) == 1 && Word(b, 4) >= 1; },
      [](ByteSpan b) { return DecodeIcon(b, PictureFormat::Icon); }},
@@ -79,7 +80,7 @@ constexpr Kind kKinds[] = {
      [](ByteSpan b) {
        return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G' && b[4] == 0x0D && b[5] == 0x0A;
      },
-     DecodePng},
+     [](ByteSpan b) { return DecodePng(b); }},
     {PictureFormat::Webp, "Webp", kContainerSniffSize,
      [](ByteSpan b) { return TagAt(b, 0, "RIFF") && TagAt(b, 8, "WEBP"); }, [](ByteSpan b) { return DecodeWebp(b); }},
     // An AVIF file names HEIF's plain brands too, so AVIF is asked first.

@@ -29,12 +29,13 @@ DecodeResult DecodePicture(ByteSpan bytes);
 DecodeResult DecodePictureToDraw(ByteSpan bytes, std::int32_t min_width, std::int32_t min_height);
 
 // The decoders behind DecodePicture, one per file.
-DecodeResult DecodeJpeg(ByteSpan bytes);
+// JPEG and PNG take options and report facts (decode_result.h) for the converter.
+DecodeResult DecodeJpeg(ByteSpan bytes, const DecodeOptions& options = {}, DecodeFacts* facts = nullptr);
 DecodeResult DecodeBmp(ByteSpan bytes);
 DecodeResult DecodeGif(ByteSpan bytes);
 DecodeResult DecodeIcon(ByteSpan bytes, PictureFormat format);
 DecodeResult DecodePcx(ByteSpan bytes, PictureFormat format);
-DecodeResult DecodePng(ByteSpan bytes);
+DecodeResult DecodePng(ByteSpan bytes, const DecodeOptions& options = {}, DecodeFacts* facts = nullptr);
 // At its natural size, or shrunk to no less than min_width x min_height when both are given.
 DecodeResult DecodeWebp(ByteSpan bytes, std::int32_t min_width = 0, std::int32_t min_height = 0);
 // HEIF (HEIC) and AVIF alike; `format` names which in the result and its reasons.

@@ -2,7 +2,8 @@
 // signature and the header chunk are read here, through the byte reader, so
 // that a bad or oversized header is refused with its reason before libpng
 // takes any memory; libpng then decodes the rows (see png_reader.h).
-// Transparency is kept as alpha, for the canvas to blend with what is below.
+// Transparency is kept as alpha, for the canvas to blend with what is below,
+// unless the caller names a background to lay it over.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -114,11 +115,15 @@ DecodeResult DecodeSixteenBits(PngReader& png, DecodedPicture picture, std::size
 
 }  // namespace
 
-DecodeResult DecodePng(ByteSpan bytes) {
+DecodeResult DecodePng(ByteSpan bytes, const DecodeOptions& options, DecodeFacts* facts) {
   Header header;
   if (const char* reason = ReadHeader(bytes, header)) return DecodeFailure{reason};
   PngReader png(bytes);
   if (!png.Opened()) return DecodeFailure{"PNG: damaged or cut short before the image data"};
+  if (facts) {
+    facts->header_read = true;
+    facts->bit_depth = header.depth;
+  }
 
   DecodedPicture picture;
   picture.format = PictureFormat::Png;
@@ -129,10 +134,10 @@ DecodeResult DecodePng(ByteSpan bytes) {
   // the way to 8 bits; without a recorded colour space they are the same
   // kind of values as 8-bit ones and are only scaled.
   if (header.depth == 16 && !header.records_color_space) return DecodeSixteenBits(png, std::move(picture), count);
-  if (!png.HasAlpha()) {
+  if (!png.HasAlpha() || options.png_background) {
     picture.layout = PixelLayout::Rgb;
     picture.rgb.resize(count * 3);
-    if (!png.Read(PngReader::Pixels::Rgb, picture.rgb.data()))
+    if (!png.Read(PngReader::Pixels::Rgb, picture.rgb.data(), options.png_background.value_or(Rgb{255, 255, 255})))
       return DecodeFailure{"PNG: image data damaged or cut short"};
     return picture;
   }

@@ -114,6 +114,9 @@ struct JpegRowReader::State {
   JSAMPROW rows[1] = {};
   const char* reason = "";
   int orientation = kOrientationAsStored;
+  // The caller's choices, and where it learns what the header said (Open only).
+  DecodeOptions options;
+  DecodeFacts* facts = nullptr;
 
   State() {
     cinfo.err = UseJpegErrorManager(errors);
@@ -191,9 +194,14 @@ struct JpegRowReader::State {
     if (setjmp(errors.jump)) return false;
     jpeg_save_markers(&cinfo, kExifMarker, kLongestSegment);
     jpeg_read_header(&cinfo, TRUE);
+    if (facts) {
+      jpeg_calc_output_dimensions(&cinfo);
+      facts->header_read = true;
+      facts->components = cinfo.out_color_components;
+    }
     orientation = OrientationOf(cinfo);
     // The card's decoder takes Huffman-coded files only, whatever this libjpeg can do.
-    if (cinfo.arith_code) {
+    if (cinfo.arith_code && !options.arithmetic_jpeg) {
       reason = "JPEG: arithmetic coding is not supported";
       return false;
     }
@@ -282,12 +290,15 @@ struct JpegRowReader::State {
   }
 };
 
-std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** reason) {
+std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** reason, const DecodeOptions& options,
+                                                   DecodeFacts* facts) {
   if (bytes.empty()) {
     if (reason) *reason = "JPEG: no data";
     return nullptr;
   }
   auto state = std::make_unique<State>();
+  state->options = options;
+  state->facts = facts;
   if (!state->Start(bytes)) {
     if (reason) *reason = state->reason;
     return nullptr;

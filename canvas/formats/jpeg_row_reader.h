@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/formats/decode_result.h"
 #include "canvas/picture.h"
 
 namespace canvas {
@@ -19,8 +20,10 @@ class JpegRowReader {
  public:
   // Reads the header and starts decoding; nothing when the bytes hold no
   // JPEG the card decodes (the same rules as DecodeJpeg), and then, given
-  // `reason`, the fixed reason why.
-  static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr);
+  // `reason`, the fixed reason why. `options` may take arithmetic coding
+  // too; `facts` learns how far the header got and its components.
+  static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr,
+                                             const DecodeOptions& options = {}, DecodeFacts* facts = nullptr);
 
   // For drawing: the bytes are `head` (which must outlive the reader), then
   // whatever a copy of `more` hands out (it may be empty). The picture

@@ -286,6 +286,8 @@ TEST(DecodeBmp, MalformedInputGivesNoPicture) {
        "BMP: pixel data overlaps the headers"},
       {"a long header's colour table past the end", with_header(BmpHeader(2, 2, 8, 0, 4, 54 + 16, 54 + 16 + 8), 124),
        "BMP: information header runs past the end"},
+      // The converter reads the core layout; the card does not.
+      {"core (12-byte) header", with_header(good, 12), "BMP: core (12-byte) headers are not supported"},
   };
   for (const Case& c : cases) {
     const canvas::DecodeResult result = canvas::DecodePicture(c.bytes);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "save/converter_picture.h"
+#include "save/source_readers.h"
 #include "save_test_support.h"
 
 namespace {
 
-using save::ConverterPicture;
+using canvas::DecodedPicture;
 using save::ReadOutcome;
 using save_test::BmpLayout;
 using save_test::Bytes;
@@ -20,10 +20,10 @@ const char* Name(ReadOutcome outcome) {
   return "?";
 }
 
-std::vector<Rgb> PixelsOf(const ConverterPicture& picture) {
+std::vector<Rgb> PixelsOf(const DecodedPicture& picture) {
   std::vector<Rgb> pixels;
-  for (std::size_t i = 0; i + 2 < picture.pixels.size(); i += 3)
-    pixels.push_back(Rgb{picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]});
+  for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+    pixels.push_back(Rgb{picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]});
   return pixels;
 }
 
@@ -52,12 +52,12 @@ TEST(BmpSourceReader, ReadsEveryTwentyFourBitLayout) {
   for (const LayoutCase& c : cases) {
     const std::int32_t rows = c.layout.height < 0 ? -c.layout.height : c.layout.height;
     const auto pixels = save_test::Pattern(c.layout.width, rows, static_cast<std::uint32_t>(c.layout.width));
-    ConverterPicture picture;
+    DecodedPicture picture;
     ASSERT_EQ(Name(save::ReadBmpSource(save_test::BuildBmp(c.layout, pixels), picture)), std::string("Decoded"))
         << c.what;
     EXPECT_EQ(picture.width, c.layout.width) << c.what;
     EXPECT_EQ(picture.height, rows) << c.what;
-    EXPECT_EQ(picture.channels, 3) << c.what;
+    EXPECT_EQ(picture.layout, canvas::PixelLayout::Rgb) << c.what;
     EXPECT_EQ(PixelsOf(picture), pixels) << c.what;
   }
 }
@@ -67,16 +67,16 @@ TEST(BmpSourceReader, StoredBlueGreenRedBecomesRedGreenBlue) {
   const Bytes bmp = save_test::BuildBmp({.width = 1, .height = 1}, {Rgb{0xFF, 0x00, 0x00}});
   ASSERT_EQ(bmp[54], 0x00);
   ASSERT_EQ(bmp[56], 0xFF);
-  ConverterPicture picture;
+  DecodedPicture picture;
   ASSERT_EQ(save::ReadBmpSource(bmp, picture), ReadOutcome::Decoded);
-  EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{0xFF, 0x00, 0x00}));
+  EXPECT_EQ(picture.rgb, (std::vector<std::uint8_t>{0xFF, 0x00, 0x00}));
 }
 
 TEST(BmpSourceReader, BytesAfterTheLastRowAreIgnored) {
   const auto pixels = save_test::Pattern(3, 2);
   Bytes bmp = save_test::BuildBmp({.width = 3, .height = 2}, pixels);
   bmp.insert(bmp.end(), 100, 0x55);
-  ConverterPicture picture;
+  DecodedPicture picture;
   ASSERT_EQ(save::ReadBmpSource(bmp, picture), ReadOutcome::Decoded);
   EXPECT_EQ(PixelsOf(picture), pixels);
 }
@@ -139,7 +139,7 @@ TEST(BmpSourceReader, RejectionsAndFailures) {
       {"huge picture in a small file", huge_claim, ReadOutcome::DecodeFailed},
   };
   for (const Case& c : cases) {
-    ConverterPicture picture;
+    DecodedPicture picture;
     EXPECT_EQ(Name(save::ReadBmpSource(c.file, picture)), std::string(Name(c.expected))) << c.what;
   }
 }
