@@ -46,8 +46,8 @@ ReadOutcome ReadBmpSource(canvas::ByteSpan file, canvas::DecodedPicture& picture
   const canvas::ByteSpan data = file.subspan(header->pixel_offset);
   if (rows > static_cast<std::int64_t>(data.size()) / stride) return ReadOutcome::DecodeFailed;
   const bool top_down = !header->Core() && header->height < 0;
-  canvas::DecodeResult decoded = canvas::DecodeBmpRows(data, static_cast<std::size_t>(width),
-                                                       static_cast<std::size_t>(rows), top_down, 24, {});
+  canvas::DecodeResult decoded =
+      canvas::DecodeBmpRows(data, static_cast<std::size_t>(width), static_cast<std::size_t>(rows), top_down, 24, {});
   if (!decoded) return ReadOutcome::DecodeFailed;
   picture = std::move(*decoded);
   return ReadOutcome::Decoded;

@@ -108,10 +108,8 @@ bool EncodeRows(const canvas::DecodedPicture& picture, const JpegSettings& setti
 }  // namespace
 
 bool EncodeJpeg(const canvas::DecodedPicture& picture, const JpegSettings& settings, std::vector<std::uint8_t>& out) {
-  if (picture.layout != canvas::PixelLayout::Rgb || picture.width < 1 || picture.height < 1 ||
-      picture.rgb.size() != std::size_t{3} * static_cast<std::size_t>(picture.width) *
-                                static_cast<std::size_t>(picture.height))
-    return false;
+  // Whole rows of RGB only: the rows are handed to libjpeg as they lie.
+  if (picture.layout != canvas::PixelLayout::Rgb || picture.held_part || !picture.Complete()) return false;
   std::vector<std::uint8_t> gray;
   try {
     if (settings.grayscale) gray.resize(static_cast<std::size_t>(picture.width));

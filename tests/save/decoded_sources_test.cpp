@@ -54,8 +54,8 @@ TEST(DecodedSources, JpegSourcesGiveWhatCjpegWritesFromDjpegsPixels) {
                                         (grayscale ? " -grayscale" : "") + " -outfile '" + (dir / "expected.jpg") +
                                         "' '" + (dir / "pixels.ppm") + "'"))
           << what;
-      const save::Conversion converted = save::ConvertToJpeg(dir / source.name, dir / "out.jpg",
-                                                             save::JpegSettings{.grayscale = grayscale});
+      const save::Conversion converted =
+          save::ConvertToJpeg(dir / source.name, dir / "out.jpg", save::JpegSettings{.grayscale = grayscale});
       ASSERT_TRUE(converted) << what << ": " << converted.Reason();
       const Bytes expected = save_test::ReadFile(dir / "expected.jpg");
       ASSERT_FALSE(expected.empty()) << what;
@@ -70,7 +70,8 @@ TEST(DecodedSources, JpegTurnedByItsExifOrientationComesOutUpright) {
   // 16 x 8 stored: left half red, right half blue.
   Bytes rgb;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) rgb.insert(rgb.end(), {std::uint8_t(x < 8 ? 255 : 0), 0, std::uint8_t(x < 8 ? 0 : 255)});
+    for (int x = 0; x < 16; ++x)
+      rgb.insert(rgb.end(), {std::uint8_t(x < 8 ? 255 : 0), 0, std::uint8_t(x < 8 ? 0 : 255)});
   const Bytes stored = testing_pictures::Jpeg(16, 8, 3, rgb, false, 95);
   for (const int orientation : {1, 3, 6, 8}) {
     const Bytes photo =
@@ -168,7 +169,8 @@ TEST(DecodedSources, PngTransparencyIsLaidOverWhiteAsLibpngLaysIt) {
   std::vector<png_color> palette;
   Bytes palette_alpha;
   for (int i = 0; i < 256; ++i) {
-    palette.push_back(png_color{static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 3)});
+    palette.push_back(
+        png_color{static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 3)});
     palette_alpha.push_back(static_cast<std::uint8_t>(i));
   }
   for (const double gamma : {0.0, 1 / 2.2, 1.0}) {
@@ -180,7 +182,8 @@ TEST(DecodedSources, PngTransparencyIsLaidOverWhiteAsLibpngLaysIt) {
         {"gray and alpha", {256, 256, PNG_COLOR_TYPE_GRAY_ALPHA, gray_alpha, {}, {}, {}, gamma}},
         {"colour and alpha", {256, 256, PNG_COLOR_TYPE_RGB_ALPHA, rgba, {}, {}, {}, gamma}},
         {"gray", {256, 256, PNG_COLOR_TYPE_GRAY, gray, {}, {}, {}, gamma}},
-        {"gray, one value transparent", {256, 256, PNG_COLOR_TYPE_GRAY, gray, {}, {}, png_color_16{0, 0, 0, 0, 77}, gamma}},
+        {"gray, one value transparent",
+         {256, 256, PNG_COLOR_TYPE_GRAY, gray, {}, {}, png_color_16{0, 0, 0, 0, 77}, gamma}},
         {"colour, one value transparent",
          {256, 256, PNG_COLOR_TYPE_RGB, rgb, {}, {}, png_color_16{0, 10, 10, 10, 0}, gamma}},
         {"palette, every entry's alpha", {256, 4, PNG_COLOR_TYPE_PALETTE, indices, palette, palette_alpha, {}, gamma}},
