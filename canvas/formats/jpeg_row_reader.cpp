@@ -299,7 +299,9 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** 
   auto state = std::make_unique<State>();
   state->options = options;
   state->facts = facts;
-  if (!state->Start(bytes)) {
+  const bool started = state->Start(bytes);
+  state->facts = nullptr;  // the caller's, and only for the header
+  if (!started) {
     if (reason) *reason = state->reason;
     return nullptr;
   }
