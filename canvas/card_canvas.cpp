@@ -11,6 +11,7 @@
 #include "canvas/formats/decode_picture.h"
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/orientation.h"
+#include "canvas/picture_blend.h"
 #include "platform/gbk.h"
 
 namespace canvas {
@@ -32,51 +33,6 @@ bool TargetAllowed(std::int32_t width, std::int32_t height) {
 // The least size a picture shrunk while it decodes keeps for a rectangle
 // side; 0 (no shrinking) for a side that is not drawn.
 std::int32_t ShrinkFloor(std::int32_t side) { return side > 0 && side <= kMaxTargetSize ? kShrinkMargin * side : 0; }
-
-Region Intersect(Region a, Region b) {
-  const std::int64_t x0 = std::max<std::int64_t>(a.x, b.x);
-  const std::int64_t y0 = std::max<std::int64_t>(a.y, b.y);
-  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
-  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
-  if (x1 <= x0 || y1 <= y0) return Region{};
-  return Region{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
-                static_cast<std::int32_t>(y1 - y0)};
-}
-
-// How a picture's pixels look when drawn: 3 channels (RGB) or 4 (RGB
-// premultiplied by opacity, for pictures with a mask or alpha).
-int DrawChannels(const DecodedPicture& p) { return p.HasTransparency() ? 4 : 3; }
-
-// Source row y as DrawChannels(p) channels, in `scratch` (width*4 bytes) or
-// inside the picture; `columns` as for RgbRow.
-const std::uint8_t* DrawRow(const DecodedPicture& p, std::int32_t y, std::uint8_t* scratch, BilevelColors bilevel,
-                            std::int32_t columns = 0) {
-  if (!p.HasTransparency()) return p.RgbRow(y, scratch, bilevel, columns);
-  const auto w = static_cast<std::size_t>(p.width);
-  const std::uint8_t* rgb = p.RgbRow(y, scratch, bilevel);
-  if (p.HasAlpha()) {
-    const std::uint8_t* alpha = p.AlphaRow(y);
-    for (std::size_t x = 0; x < w; ++x) {
-      const unsigned a = alpha[x];
-      scratch[x * 4] = static_cast<std::uint8_t>((rgb[x * 3] * a + 127) / 255);
-      scratch[x * 4 + 1] = static_cast<std::uint8_t>((rgb[x * 3 + 1] * a + 127) / 255);
-      scratch[x * 4 + 2] = static_cast<std::uint8_t>((rgb[x * 3 + 2] * a + 127) / 255);
-      scratch[x * 4 + 3] = static_cast<std::uint8_t>(a);
-    }
-    return scratch;
-  }
-  const std::uint8_t* mask = p.MaskRow(y);
-  // A masked picture holds RGB, so `rgb` points into it, not into `scratch`.
-  for (std::size_t x = 0; x < w; ++x) {
-    const bool opaque = mask[x] == 0;
-    const std::uint8_t r = rgb[x * 3], g = rgb[x * 3 + 1], b = rgb[x * 3 + 2];
-    scratch[x * 4] = opaque ? r : 0;
-    scratch[x * 4 + 1] = opaque ? g : 0;
-    scratch[x * 4 + 2] = opaque ? b : 0;
-    scratch[x * 4 + 3] = opaque ? 255 : 0;
-  }
-  return scratch;
-}
 
 // A turned photo's rows are the stored picture's columns: the rows (already
 // shrunk, so a few MiB at most) are gathered and turned, then the window of
@@ -120,12 +76,7 @@ int CardCanvas::PixelHeightForPoints(std::int32_t points, int dpi) {
 }
 
 void CardCanvas::SetBackgroundPicture(PictureBytes bytes) {
-  if (bytes != background_bytes_ || background_pixels_.empty()) {
-    background_bytes_ = std::move(bytes);
-    background_failed_ = false;
-    decoded_background_.reset();
-    background_pixels_.clear();
-  }
+  background_.Set(std::move(bytes));
   PaintBackground(Region{0, 0, kWidth, kHeight});
 }
 
@@ -161,8 +112,7 @@ void CardCanvas::WriteTextAt(std::int32_t x, std::int32_t y, std::string_view gb
     if (last) end = gbk_text.size();
     if (end > pos && line_y < Height() && line_y > -4 * line_step - 1024) {
       const std::u32string line = CodePoints(platform::Utf8FromGbk(gbk_text.substr(pos, end - pos)));
-      font.DrawLine(line, pixel_height_, left, static_cast<std::int32_t>(line_y), color,
-                    RgbSurface{pixels_.data(), Width(), Height()}, scale_);
+      font.DrawLine(line, pixel_height_, left, static_cast<std::int32_t>(line_y), color, Surface(), scale_);
     }
     if (last) break;
     // CR LF (and LF LF) count as one line end.
@@ -179,8 +129,9 @@ void CardCanvas::DrawPicture(const DecodedPicture& picture, std::int32_t x, std:
   if (!picture.Complete()) return;
   const Region r = DeviceRegion(Region{x, y, width, height});
   if (!TargetAllowed(r.width, r.height)) return;
-  BlendScaled(picture, r.x, r.y, r.width, r.height, false, WholeArea(),
-              FitWindow(fit_, picture.width, picture.height, r.width, r.height));
+  // A 1-bit picture (PCX) shows 0 white and 1 in the background colour.
+  DrawPictureScaled(Surface(), picture, r, FitWindow(fit_, picture.width, picture.height, r.width, r.height),
+                    BilevelColors{Rgb{255, 255, 255}, RgbFromColorRef(background_color_)});
   Changed();
 }
 
@@ -197,7 +148,7 @@ void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y
   if (!TargetAllowed(r.width, r.height)) return;
   const std::unique_ptr<JpegRowReader> reader =
       JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * r.width, kShrinkMargin * r.height);
-  if (reader) DrawJpegRows(*reader, r.x, r.y, r.width, r.height, nullptr);
+  if (reader) DrawJpegRows(*reader, r, nullptr);
 }
 
 ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t card_x, std::int32_t card_y,
@@ -206,21 +157,14 @@ ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t c
   // The JPEG paths below work in device pixels; other pictures go through
   // DrawPicture, which takes card pixels.
   const Region rectangle = DeviceRegion(Region{card_x, card_y, card_width, card_height});
-  const std::int32_t x = rectangle.x, y = rectangle.y, width = rectangle.width, height = rectangle.height;
-  const auto same = [&](Region r) { return r.x == x && r.y == y && r.width == width && r.height == height; };
-  if (!identity.empty() && remembered_.identity == identity && same(remembered_.rectangle) && remembered_.fit == fit_) {
-    if (remembered_.refusal) return Error{remembered_.refusal};
-    const Region target = Intersect(rectangle, WholeArea());
-    const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
-    for (std::int32_t r = 0; r < target.height; ++r)
-      std::copy_n(remembered_.shown.data() + static_cast<std::size_t>(r) * shown_row, shown_row,
-                  pixels_.data() + (static_cast<std::size_t>(target.y + r) * static_cast<std::size_t>(Width()) +
-                                    static_cast<std::size_t>(target.x)) *
-                                       3);
+  const std::int32_t width = rectangle.width, height = rectangle.height;
+  if (const RememberedPicture::Shown* shown = remembered_.Find(identity, rectangle, fit_)) {
+    if (shown->refusal) return Error{shown->refusal};
+    Surface().PutRows(Intersect(rectangle, WholeArea()), shown->pixels.data());
     Changed();
     return {};
   }
-  remembered_ = {};
+  remembered_.Forget();
   // Enough of the start to know the kind of picture (left uninitialised:
   // a small avatar costs less than clearing the buffer would).
   const auto head = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
@@ -234,16 +178,12 @@ ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t c
   const ByteSpan start(head.get(), got);
   if (IdentifyPictureFormat(start) == PictureFormat::Jpeg) {
     if (!TargetAllowed(width, height)) return Error{"no room to draw in"};
-    const char* refusal = nullptr;
+    RememberedPicture::Shown shown;
     const std::unique_ptr<JpegRowReader> reader =
-        JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height, &refusal);
-    if (reader) refusal = DrawJpegRows(*reader, x, y, width, height, identity.empty() ? nullptr : &remembered_.shown);
-    if (!identity.empty()) {
-      remembered_.identity = std::string(identity);
-      remembered_.rectangle = rectangle;
-      remembered_.fit = fit_;
-      remembered_.refusal = refusal;
-    }
+        JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height, &shown.refusal);
+    if (reader) shown.refusal = DrawJpegRows(*reader, rectangle, identity.empty() ? nullptr : &shown.pixels);
+    const char* refusal = shown.refusal;
+    remembered_.Remember(identity, rectangle, fit_, std::move(shown));
     if (refusal) return Error{refusal};
     return {};
   }
@@ -266,9 +206,9 @@ ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t c
   return {};
 }
 
-const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
-                                     std::int32_t height, std::vector<std::uint8_t>* keep) {
-  const Region target = Intersect(Region{x, y, width, height}, WholeArea());
+const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, Region rectangle, std::vector<std::uint8_t>* keep) {
+  const std::int32_t x = rectangle.x, y = rectangle.y, width = rectangle.width, height = rectangle.height;
+  const Region target = Intersect(rectangle, WholeArea());
   // The scaled rows wait here until the whole picture has decoded.
   const std::size_t shown_row = static_cast<std::size_t>(target.width) * 3;
   const std::size_t shown_size = shown_row * static_cast<std::size_t>(target.height);
@@ -302,165 +242,23 @@ const char* CardCanvas::DrawJpegRows(JpegRowReader& reader, std::int32_t x, std:
     return refusal;
   }
   if (!reader.Finish()) return "JPEG: the data ends in an error";
-  for (std::int32_t r = 0; r < target.height; ++r)
-    std::copy_n(shown.get() + static_cast<std::size_t>(r) * shown_row, shown_row,
-                pixels_.data() + (static_cast<std::size_t>(target.y + r) * static_cast<std::size_t>(Width()) +
-                                  static_cast<std::size_t>(target.x)) *
-                                     3);
+  Surface().PutRows(target, shown.get());
   if (keep) keep->assign(shown.get(), shown.get() + shown_size);
   Changed();
   return nullptr;
 }
 
-void CardCanvas::BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                             std::int32_t height, bool as_background, Region clip, PictureWindow source) {
-  const Region target = Intersect(Region{x, y, width, height}, clip);
-  if (target.width == 0) return;
-  // A bilevel picture (1-bit PCX) shows 0 white and 1 in the background colour as an avatar,
-  // but black and white as a background.
-  const BilevelColors bilevel = as_background ? BilevelColors{Rgb{0, 0, 0}, Rgb{255, 255, 255}}
-                                              : BilevelColors{Rgb{255, 255, 255}, RgbFromColorRef(background_color_)};
-  const int channels = DrawChannels(picture);
-  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(picture.width) * 4);
-  const bool whole = source.width == picture.width && source.height == picture.height;
-  // A row of the window starts this far into a row of the picture.
-  const std::size_t skip = static_cast<std::size_t>(source.x) * static_cast<std::size_t>(channels);
-
-  auto put_row = [&](std::int32_t ty, const std::uint8_t* row) {
-    const std::int64_t cy = std::int64_t{y} + ty;
-    if (cy < target.y || cy >= std::int64_t{target.y} + target.height) return;
-    std::uint8_t* dst = pixels_.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) * 3;
-    if (channels == 3) {
-      std::copy_n(row + static_cast<std::size_t>(target.x - x) * 3, static_cast<std::size_t>(target.width) * 3,
-                  dst + static_cast<std::size_t>(target.x) * 3);
-      return;
-    }
-    for (std::int32_t cx = target.x; cx < target.x + target.width; ++cx) {
-      const std::uint8_t* s = row + static_cast<std::size_t>(cx - x) * 4;
-      std::uint8_t* d = dst + static_cast<std::size_t>(cx) * 3;
-      // Premultiplied: where the mask made the pixel transparent the canvas
-      // stays, and partly transparent pixels blend with it.
-      const unsigned keep = 255u - s[3];
-      d[0] = static_cast<std::uint8_t>(s[0] + (d[0] * keep + 127) / 255);
-      d[1] = static_cast<std::uint8_t>(s[1] + (d[1] * keep + 127) / 255);
-      d[2] = static_cast<std::uint8_t>(s[2] + (d[2] * keep + 127) / 255);
-    }
-  };
-
-  if (width == source.width && height == source.height) {
-    // Natural size: a plain copy of the rows that show, as far as they show.
-    const std::int32_t columns = source.x + target.x + target.width - x;
-    for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy)
-      put_row(cy - y, DrawRow(picture, source.y + cy - y, scratch.data(), bilevel, columns) + skip);
-    return;
-  }
-  if (picture.held_part) return BlendScaledHeldPart(picture, x, y, width, height, bilevel, target, source);
-  if (whole) {
-    ScaleByAreaAveraging(
-        picture.width, picture.height, channels,
-        [&](std::int32_t sy, std::uint8_t* buffer) { return DrawRow(picture, sy, buffer, bilevel); }, width, height,
-        put_row);
-    return;
-  }
-  // The scaler's row buffer holds only the window's width: rows are made in `scratch`.
-  ScaleByAreaAveraging(
-      source.width, source.height, channels,
-      [&](std::int32_t sy, std::uint8_t*) {
-        return DrawRow(picture, source.y + sy, scratch.data(), bilevel, source.x + source.width) + skip;
-      },
-      width, height, put_row);
-}
-
-// A picture that holds only its top-left part and shows one colour elsewhere:
-// the area average of a region of one colour is that colour, so the target
-// takes the fill, and only the target pixels that see held pixels are scaled,
-// from the few source pixels under them. The weights are those of the whole
-// picture, so every pixel comes out as scaling it all would give.
-void CardCanvas::BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                                     std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source) {
-  const Rgb fill = picture.held_part->fill;
-  for (std::int32_t cy = target.y; cy < target.y + target.height; ++cy) {
-    std::uint8_t* p =
-        pixels_.data() +
-        (static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(target.x)) * 3;
-    for (std::int32_t cx = 0; cx < target.width; ++cx, p += 3) {
-      p[0] = fill.r;
-      p[1] = fill.g;
-      p[2] = fill.b;
-    }
-  }
-  // The held part within the window: at the window's top-left, when any of it is inside.
-  const std::int32_t held_width = std::clamp(picture.HeldWidth() - source.x, 0, source.width);
-  const std::int32_t held_height = std::clamp(picture.HeldHeight() - source.y, 0, source.height);
-  if (held_width == 0 || held_height == 0) return;
-  const ScaledCorner corner = CornerOfScaling(source.width, source.height, width, height, held_width, held_height);
-  if (corner.target_columns == 0 || corner.target_rows == 0) return;
-  // The part of the target rectangle that shows, within the corner.
-  const Region shown = Intersect(target, Region{x, y, corner.target_columns, corner.target_rows});
-  if (shown.width == 0) return;
-  AreaScaler scaler(
-      source.width, source.height, 3, width, height,
-      [&](std::int32_t ty, const std::uint8_t* row) {
-        const std::int64_t cy = std::int64_t{y} + ty;
-        if (cy < shown.y || cy >= std::int64_t{shown.y} + shown.height) return;
-        std::copy_n(row + static_cast<std::size_t>(shown.x - x) * 3, static_cast<std::size_t>(shown.width) * 3,
-                    pixels_.data() + (static_cast<std::size_t>(cy) * static_cast<std::size_t>(Width()) +
-                                      static_cast<std::size_t>(shown.x)) *
-                                         3);
-      },
-      corner.source_columns);
-  const std::int32_t columns = source.x + corner.source_columns;
-  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(columns) * 3);
-  for (std::int32_t sy = 0; sy < corner.source_rows; ++sy)
-    scaler.AddRow(picture.RgbRow(source.y + sy, scratch.data(), bilevel, columns) +
-                  static_cast<std::size_t>(source.x) * 3);
-}
-
 void CardCanvas::PaintBackground(Region region) {
   const Region area = Intersect(DeviceRegion(region), WholeArea());
   if (area.width == 0) return;
-  if (background_pixels_.empty()) RenderBackground();
+  const std::vector<std::uint8_t>& background = background_.Pixels(Width(), Height(), background_color_);
   const std::size_t row = static_cast<std::size_t>(area.width) * 3;
   for (std::int32_t yy = area.y; yy < area.y + area.height; ++yy) {
     const std::size_t at =
         (static_cast<std::size_t>(yy) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(area.x)) * 3;
-    std::copy_n(background_pixels_.data() + at, row, pixels_.data() + at);
+    std::copy_n(background.data() + at, row, pixels_.data() + at);
   }
   Changed();
-}
-
-void CardCanvas::RenderBackground() {
-  if (!background_bytes_.empty() && !background_failed_ && !decoded_background_) {
-    ++background_decodes_;
-    DecodeResult decoded = DecodePicture(background_bytes_);
-    // Bytes that are no picture are not decoded again: neither by later
-    // repaints nor when the same bytes are set again.
-    if (decoded && decoded->Complete())
-      decoded_background_ = std::move(*decoded);
-    else
-      background_failed_ = true;
-  }
-  // Painted into a fresh area that then becomes the background's pixels.
-  std::vector<std::uint8_t> shown(pixels_.size());
-  std::swap(shown, pixels_);
-  // Tiles of an opaque picture cover the whole area; the colour shows only
-  // without one, or through a picture's transparent pixels.
-  const bool covered = decoded_background_ && DrawChannels(*decoded_background_) == 3;
-  const Rgb fill = RgbFromColorRef(background_color_);
-  for (std::size_t i = 0; !covered && i < pixels_.size(); i += 3) {
-    pixels_[i] = fill.r;
-    pixels_[i + 1] = fill.g;
-    pixels_[i + 2] = fill.b;
-  }
-  if (decoded_background_) {
-    const DecodedPicture& bg = *decoded_background_;
-    for (std::int64_t ty = 0; ty < Height(); ty += bg.height)
-      for (std::int64_t tx = 0; tx < Width(); tx += bg.width)
-        BlendScaled(bg, static_cast<std::int32_t>(tx), static_cast<std::int32_t>(ty), bg.width, bg.height, true,
-                    WholeArea(), PictureWindow{0, 0, bg.width, bg.height});
-  }
-  background_pixels_ = std::move(pixels_);
-  pixels_ = std::move(shown);
 }
 
 }  // namespace canvas

@@ -9,11 +9,10 @@
 // font heights and clipping itself, so one composition serves every scale.
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "canvas/background_picture.h"
 #include "canvas/color.h"
 #include "canvas/error_or.h"
 #include "canvas/font_face.h"
@@ -21,12 +20,10 @@
 #include "canvas/formats/jpeg_row_reader.h"
 #include "canvas/picture.h"
 #include "canvas/picture_fit.h"
+#include "canvas/remembered_picture.h"
+#include "canvas/rgb_area.h"
 
 namespace canvas {
-
-struct Region {
-  std::int32_t x = 0, y = 0, width = 0, height = 0;
-};
 
 class CardCanvas {
  public:
@@ -98,9 +95,7 @@ class CardCanvas {
   void PaintBackground(Region region);
 
   // Whether the background bytes decoded into a picture.
-  bool HasBackgroundPicture() const { return !background_bytes_.empty() && !background_failed_; }
-  // How often the background bytes were decoded, for tests.
-  int BackgroundDecodes() const { return background_decodes_; }
+  bool HasBackgroundPicture() const { return background_.HasPicture(); }
 
   // Pixels: Height() rows of Width()*3 bytes (red, green, blue), top row first.
   const std::uint8_t* Pixels() const { return pixels_.data(); }
@@ -120,31 +115,16 @@ class CardCanvas {
   std::int32_t Device(std::int32_t v) const;
   Region DeviceRegion(Region r) const;
   Region WholeArea() const { return Region{0, 0, Width(), Height()}; }
-  const char* DrawJpegRows(JpegRowReader& reader, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::vector<std::uint8_t>* keep);
-  // `source`: the window of the picture that goes into the rectangle.
-  void RenderBackground();
-  void BlendScaled(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                   std::int32_t height, bool as_background, Region clip, PictureWindow source);
-  void BlendScaledHeldPart(const DecodedPicture& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, BilevelColors bilevel, Region target, PictureWindow source);
+  RgbSurface Surface() { return RgbSurface{pixels_.data(), Width(), Height()}; }
+  // Draws the JPEG into the rectangle (device pixels) once it has decoded
+  // whole; fails with why nothing was drawn. `keep` receives the rows that
+  // show.
+  const char* DrawJpegRows(JpegRowReader& reader, Region rectangle, std::vector<std::uint8_t>* keep);
 
   FontFace* font_;  // never null; a pointer so that canvases can be assigned
   std::vector<std::uint8_t> pixels_;
-  PictureBytes background_bytes_;
-  bool background_failed_ = false;  // the bytes are no picture; kept only to know them again
-  std::optional<DecodedPicture> decoded_background_;
-  // The whole area as the background paints it, made once per background.
-  std::vector<std::uint8_t> background_pixels_;
-  int background_decodes_ = 0;
-  // The last JPEG drawn from a file with an identity, as it shows.
-  struct RememberedPicture {
-    std::string identity;
-    Region rectangle;
-    PictureFit fit = PictureFit::Stretch;
-    const char* refusal = nullptr;  // nullptr: drawn; `shown` holds the visible part (a refusal is a literal)
-    std::vector<std::uint8_t> shown;
-  } remembered_;
+  BackgroundPicture background_;
+  RememberedPicture remembered_;
   ColorRef background_color_ = kButtonFaceColor;
   int dpi_;
   int scale_;

@@ -6,14 +6,9 @@
 #include <string_view>
 
 #include "canvas/picture.h"
+#include "canvas/rgb_area.h"
 
 namespace canvas {
-
-struct RgbSurface {
-  std::uint8_t* pixels;  // rows of width*3 bytes, top row first
-  std::int32_t width;
-  std::int32_t height;
-};
 
 // A face serves one thread at a time: FreeType faces are not safe to share
 // between threads, and a face takes no lock. Threads that compose at once

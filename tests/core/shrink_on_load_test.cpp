@@ -276,30 +276,26 @@ TEST(RememberedPicture, ACardComposedAfterTheAvatarFileChangedShowsTheNewFile) {
   EXPECT_FALSE(after == before);
 }
 
-TEST(BackgroundPicture, IsDecodedOncePerPicture) {
+// The background's own decoding is counted in its tests: here, what the canvas shows.
+TEST(CardCanvas, SettingTheBackgroundAgainWipesTheCard) {
   canvas::FontFace font = canvas::OpenUiFont();
   CardCanvas canvas(font, card::CardBackgroundBytes());
-  EXPECT_EQ(canvas.BackgroundDecodes(), 1);
   const std::vector<std::uint8_t> first(Pixels(canvas), Pixels(canvas) + CardCanvas::kWidth * CardCanvas::kHeight * 3);
   canvas.SetFontSize(9);
   canvas.WriteTextAt(10, 10, "WWWW");
   canvas.SetBackgroundPicture(card::CardBackgroundBytes());
   canvas.PaintBackground({0, 0, 50, 50});
-  EXPECT_EQ(canvas.BackgroundDecodes(), 1) << "the same picture again";
-  EXPECT_TRUE(std::equal(first.begin(), first.end(), Pixels(canvas))) << "and the card is wiped as before";
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), Pixels(canvas))) << "the same picture again";
 
   const Bytes other = EncodeJpeg(16, 16, 3, PhotoSamples(16, 16, 3, 9));
   canvas.SetBackgroundPicture(other);
-  EXPECT_EQ(canvas.BackgroundDecodes(), 2);
   canvas.SetBackgroundPicture(card::CardBackgroundBytes());
-  EXPECT_EQ(canvas.BackgroundDecodes(), 3) << "only the last picture is kept";
   EXPECT_TRUE(std::equal(first.begin(), first.end(), Pixels(canvas)));
 
   const Bytes no_picture = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
   canvas.SetBackgroundPicture(no_picture);
   canvas.SetBackgroundPicture(no_picture);
   canvas.PaintBackground({0, 0, 273, 159});
-  EXPECT_EQ(canvas.BackgroundDecodes(), 4) << "bytes that are no picture are not tried again either";
   EXPECT_FALSE(canvas.HasBackgroundPicture());
   EXPECT_EQ(canvas.PixelAt(100, 100), canvas::RgbFromColorRef(CardCanvas::kButtonFaceColor));
 }
