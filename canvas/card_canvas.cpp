@@ -146,7 +146,7 @@ void CardCanvas::DrawPictureBytes(ByteSpan bytes, std::int32_t x, std::int32_t y
   if (IdentifyPictureFormat(bytes) != PictureFormat::Jpeg)
     return DrawPicture(DecodePictureToDraw(bytes, ShrinkFloor(r.width), ShrinkFloor(r.height)), x, y, width, height);
   if (!TargetAllowed(r.width, r.height)) return;
-  const std::unique_ptr<JpegRowReader> reader =
+  ErrorOr<JpegRowReader> reader =
       JpegRowReader::OpenShrunk(bytes, ByteSource{}, kShrinkMargin * r.width, kShrinkMargin * r.height);
   if (reader) DrawJpegRows(*reader, r, nullptr);
 }
@@ -159,7 +159,7 @@ ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t c
   const Region rectangle = DeviceRegion(Region{card_x, card_y, card_width, card_height});
   const std::int32_t width = rectangle.width, height = rectangle.height;
   if (const RememberedPicture::Shown* shown = remembered_.Find(identity, rectangle, fit_)) {
-    if (shown->refusal) return Error{shown->refusal};
+    if (shown->refusal) return Error{*shown->refusal};
     Surface().PutRows(Intersect(rectangle, WholeArea()), shown->pixels.data());
     Changed();
     return {};
@@ -179,12 +179,15 @@ ErrorOr<void> CardCanvas::DrawPictureFrom(const ByteSource& read, std::int32_t c
   if (IdentifyPictureFormat(start) == PictureFormat::Jpeg) {
     if (!TargetAllowed(width, height)) return Error{"no room to draw in"};
     RememberedPicture::Shown shown;
-    const std::unique_ptr<JpegRowReader> reader =
-        JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height, &shown.refusal);
-    if (reader) shown.refusal = DrawJpegRows(*reader, rectangle, identity.empty() ? nullptr : &shown.pixels);
-    const char* refusal = shown.refusal;
+    ErrorOr<JpegRowReader> reader =
+        JpegRowReader::OpenShrunk(start, read, kShrinkMargin * width, kShrinkMargin * height);
+    if (!reader)
+      shown.refusal = reader.Reason();
+    else if (const char* failed = DrawJpegRows(*reader, rectangle, identity.empty() ? nullptr : &shown.pixels))
+      shown.refusal = failed;
+    std::optional<std::string> refusal = shown.refusal;
     remembered_.Remember(identity, rectangle, fit_, std::move(shown));
-    if (refusal) return Error{refusal};
+    if (refusal) return Error{*std::move(refusal)};
     return {};
   }
   // Other kinds are decoded whole, so the file is held whole.

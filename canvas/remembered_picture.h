@@ -4,6 +4,7 @@
 // takes a good part of a second to decode, so drawing the same file into the
 // same rectangle with the same fit shows what was kept instead.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,8 @@ class RememberedPicture {
   // What a drawing showed: the rows of the rectangle's visible part, or why
   // nothing was drawn.
   struct Shown {
-    const char* refusal = nullptr;     // nullptr: drawn (a refusal is a literal)
-    std::vector<std::uint8_t> pixels;  // the visible part's rows, packed RGB
+    std::optional<std::string> refusal;  // nothing: drawn
+    std::vector<std::uint8_t> pixels;    // the visible part's rows, packed RGB
   };
 
   // What the drawing of `identity` into `rectangle` with `fit` showed, when

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return n;
   };
   if (head.empty()) return 0;
-  const auto reader = canvas::JpegRowReader::OpenShrunk(head, more, least, least);
+  auto reader = canvas::JpegRowReader::OpenShrunk(head, more, least, least);
   if (!reader) return 0;
   // A header may claim up to 65500 x 65500 pixels: rows past a few million
   // pixels only repeat the work.

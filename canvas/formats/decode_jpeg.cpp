@@ -5,9 +5,8 @@
 namespace canvas {
 
 DecodeResult DecodeJpeg(ByteSpan bytes, const DecodeOptions& options, DecodeFacts* facts) {
-  const char* reason = "";
-  const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(bytes, &reason, options, facts);
-  if (!reader) return DecodeFailure{reason};
+  ErrorOr<JpegRowReader> reader = JpegRowReader::Open(bytes, options, facts);
+  if (!reader) return std::move(reader).TakeError();
   DecodedPicture picture;
   picture.format = PictureFormat::Jpeg;
   picture.layout = PixelLayout::Rgb;

@@ -290,36 +290,23 @@ struct JpegRowReader::State {
   }
 };
 
-std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const char** reason, const DecodeOptions& options,
-                                                   DecodeFacts* facts) {
-  if (bytes.empty()) {
-    if (reason) *reason = "JPEG: no data";
-    return nullptr;
-  }
+ErrorOr<JpegRowReader> JpegRowReader::Open(ByteSpan bytes, const DecodeOptions& options, DecodeFacts* facts) {
+  if (bytes.empty()) return Error{"JPEG: no data"};
   auto state = std::make_unique<State>();
   state->options = options;
   state->facts = facts;
   const bool started = state->Start(bytes);
   state->facts = nullptr;  // the caller's, and only for the header
-  if (!started) {
-    if (reason) *reason = state->reason;
-    return nullptr;
-  }
-  return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
+  if (!started) return Error{state->reason};
+  return JpegRowReader(std::move(state));
 }
 
-std::unique_ptr<JpegRowReader> JpegRowReader::OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
-                                                         std::int32_t min_height, const char** reason) {
-  if (head.empty()) {
-    if (reason) *reason = "JPEG: no data";
-    return nullptr;
-  }
+ErrorOr<JpegRowReader> JpegRowReader::OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
+                                                 std::int32_t min_height) {
+  if (head.empty()) return Error{"JPEG: no data"};
   auto state = std::make_unique<State>();
-  if (!state->StartShrunk(head, more, min_width, min_height)) {
-    if (reason) *reason = state->reason;
-    return nullptr;
-  }
-  return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
+  if (!state->StartShrunk(head, more, min_width, min_height)) return Error{state->reason};
+  return JpegRowReader(std::move(state));
 }
 
 JpegRowReader::JpegRowReader(std::unique_ptr<State> state)
@@ -330,6 +317,8 @@ JpegRowReader::JpegRowReader(std::unique_ptr<State> state)
       natural_height_(static_cast<std::int32_t>(state_->cinfo.image_height)) {}
 
 JpegRowReader::~JpegRowReader() = default;
+JpegRowReader::JpegRowReader(JpegRowReader&&) noexcept = default;
+JpegRowReader& JpegRowReader::operator=(JpegRowReader&&) noexcept = default;
 
 int JpegRowReader::Orientation() const { return state_->orientation; }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/error_or.h"
 #include "canvas/formats/decode_result.h"
 #include "canvas/picture.h"
 
@@ -18,12 +19,11 @@ using ByteSource = std::function<std::size_t(std::uint8_t* buffer, std::size_t s
 
 class JpegRowReader {
  public:
-  // Reads the header and starts decoding; nothing when the bytes hold no
-  // JPEG the card decodes (the same rules as DecodeJpeg), and then, given
-  // `reason`, the fixed reason why. `options` may take arithmetic coding
-  // too; `facts` learns how far the header got and its components.
-  static std::unique_ptr<JpegRowReader> Open(ByteSpan bytes, const char** reason = nullptr,
-                                             const DecodeOptions& options = {}, DecodeFacts* facts = nullptr);
+  // Reads the header and starts decoding; the fixed reason when the bytes
+  // hold no JPEG the card decodes (the same rules as DecodeJpeg). `options`
+  // may take arithmetic coding too; `facts` learns how far the header got
+  // and its components.
+  static ErrorOr<JpegRowReader> Open(ByteSpan bytes, const DecodeOptions& options = {}, DecodeFacts* facts = nullptr);
 
   // For drawing: the bytes are `head` (which must outlive the reader), then
   // whatever a copy of `more` hands out (it may be empty). The picture
@@ -33,11 +33,13 @@ class JpegRowReader {
   // file's rows come from its DC coefficients alone (JpegEighthReader), each pixel the mean of its 8 x 8 block. A
   // picture read in one pass is never held, so it has no size cap; one whose scans all have to be held in libjpeg
   // (progressive and multi-scan files) is capped as a whole picture is, and the reason says so.
-  static std::unique_ptr<JpegRowReader> OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
-                                                   std::int32_t min_height, const char** reason = nullptr);
+  static ErrorOr<JpegRowReader> OpenShrunk(ByteSpan head, const ByteSource& more, std::int32_t min_width,
+                                           std::int32_t min_height);
   ~JpegRowReader();
-  JpegRowReader(const JpegRowReader&) = delete;
-  JpegRowReader& operator=(const JpegRowReader&) = delete;
+  // The decoder's state stays where it is (libjpeg points into it): a move
+  // hands it on.
+  JpegRowReader(JpegRowReader&&) noexcept;
+  JpegRowReader& operator=(JpegRowReader&&) noexcept;
 
   // The size of the rows ReadRow gives.
   std::int32_t Width() const { return width_; }

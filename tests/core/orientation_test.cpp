@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "canvas/card_canvas.h"
 #include "canvas/font_face.h"
@@ -85,7 +84,7 @@ Bytes Samples(int width, int height) {
 
 // The rows JpegRowReader gives, as stored, shrunk for a shown size of at least min_width x min_height.
 Image StoredRows(const Bytes& jpeg, int min_width, int min_height) {
-  const std::unique_ptr<JpegRowReader> reader = JpegRowReader::OpenShrunk(jpeg, {}, min_width, min_height);
+  canvas::ErrorOr<JpegRowReader> reader = JpegRowReader::OpenShrunk(jpeg, {}, min_width, min_height);
   if (!reader) return {};
   Image image{reader->Width(), reader->Height(),
               Bytes(static_cast<std::size_t>(reader->Width() * reader->Height() * 3))};

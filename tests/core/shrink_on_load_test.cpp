@@ -198,9 +198,9 @@ TEST(ShrinkOnLoad, OnlyPicturesThatAreHeldWholeHaveASizeCap) {
 
   // At other scales libjpeg keeps every coefficient until the last scan: the
   // whole picture is held, so it is capped, and the refusal says why.
-  const char* reason = "";
-  EXPECT_FALSE(JpegRowReader::OpenShrunk(huge_progressive, ByteSource{}, 3000, 2250, &reason));
-  EXPECT_NE(std::string(reason).find("progressive"), std::string::npos) << reason;
+  const auto refused = JpegRowReader::OpenShrunk(huge_progressive, ByteSource{}, 3000, 2250);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(std::string(refused.Reason()).find("progressive"), std::string::npos) << refused.Reason();
   EXPECT_TRUE(JpegRowReader::OpenShrunk(huge, ByteSource{}, 3000, 2250)) << "one pass: no cap";
   // Small enough to hold, it opens.
   EXPECT_TRUE(JpegRowReader::OpenShrunk(ClaimingSize(progressive, 3000, 2000), ByteSource{}, 1500, 1000));

@@ -213,7 +213,7 @@ TEST(JpegEighthReader, ReadsAProgressiveFileForItsDcScansAlone) {
     handed_out += n;
     return n;
   };
-  const auto reader = canvas::JpegRowReader::OpenShrunk(canvas::ByteSpan(jpeg.data(), 6), counted, 1, 1);
+  auto reader = canvas::JpegRowReader::OpenShrunk(canvas::ByteSpan(jpeg.data(), 6), counted, 1, 1);
   ASSERT_TRUE(reader);
   Bytes row(static_cast<std::size_t>(reader->Width()) * 3);
   for (int y = 0; y < reader->Height(); ++y) ASSERT_TRUE(reader->ReadRow(row.data()));
