@@ -12,11 +12,14 @@
 #include "save/source_readers.h"
 #include "save_test_support.h"
 #include "tests/support/exif_files.h"
+#include "tests/support/png_files.h"
 
 namespace {
 
 using save_test::Bytes;
 using save_test::ScratchFolder;
+using testing_pictures::PngLayout;
+using testing_pictures::WritePng;
 
 Bytes Noise(std::size_t count, unsigned seed) {
   std::mt19937 generator(seed);
@@ -93,48 +96,6 @@ TEST(DecodedSources, JpegTurnedByItsExifOrientationComesOutUpright) {
   }
 }
 
-// A PNG of 8 bits per sample, written with libpng's full interface.
-struct PngLayout {
-  std::uint32_t width = 1, height = 1;
-  int color_type = PNG_COLOR_TYPE_RGB;
-  Bytes samples{};
-  std::vector<png_color> palette{};
-  Bytes palette_alpha{};                      // tRNS for a palette
-  std::optional<png_color_16> transparent{};  // tRNS for gray or RGB
-  double gamma = 0;                           // gAMA when not 0
-};
-
-void AppendToBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
-}
-
-Bytes WritePng(const PngLayout& rules) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "libpng could not write the fixture";
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendToBytes, nullptr);
-  png_set_IHDR(png, info, rules.width, rules.height, 8, rules.color_type, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!rules.palette.empty()) png_set_PLTE(png, info, rules.palette.data(), static_cast<int>(rules.palette.size()));
-  if (!rules.palette_alpha.empty())
-    png_set_tRNS(png, info, rules.palette_alpha.data(), static_cast<int>(rules.palette_alpha.size()), nullptr);
-  if (rules.transparent) png_set_tRNS(png, info, nullptr, 0, &*rules.transparent);
-  if (rules.gamma != 0) png_set_gAMA(png, info, rules.gamma);
-  const std::size_t row_bytes = rules.samples.size() / rules.height;
-  std::vector<png_bytep> rows;
-  for (std::uint32_t y = 0; y < rules.height; ++y) rows.push_back(const_cast<png_bytep>(&rules.samples[y * row_bytes]));
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
 // What libpng itself makes of the file laid over white: gray for a gray file
 // (repeated into RGB here), RGB otherwise.
 Bytes LibpngOverWhite(const Bytes& file) {
@@ -156,7 +117,7 @@ Bytes LibpngOverWhite(const Bytes& file) {
 // Every alpha against every gray and several colours, partly transparent
 // palettes and single transparent colours, with and without a recorded gamma.
 TEST(DecodedSources, PngTransparencyIsLaidOverWhiteAsLibpngLaysIt) {
-  Bytes gray_alpha, rgba, gray, rgb, indices;
+  std::vector<std::uint32_t> gray_alpha, rgba, gray, rgb, indices;
   for (int a = 0; a < 256; ++a)
     for (int v = 0; v < 256; ++v) {
       const auto value = static_cast<std::uint8_t>(v), alpha = static_cast<std::uint8_t>(a);
@@ -179,16 +140,41 @@ TEST(DecodedSources, PngTransparencyIsLaidOverWhiteAsLibpngLaysIt) {
       PngLayout layout;
     };
     const Case cases[] = {
-        {"gray and alpha", {256, 256, PNG_COLOR_TYPE_GRAY_ALPHA, gray_alpha, {}, {}, {}, gamma}},
-        {"colour and alpha", {256, 256, PNG_COLOR_TYPE_RGB_ALPHA, rgba, {}, {}, {}, gamma}},
-        {"gray", {256, 256, PNG_COLOR_TYPE_GRAY, gray, {}, {}, {}, gamma}},
+        {"gray and alpha",
+         {.width = 256, .height = 256, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA, .samples = gray_alpha, .gamma = gamma}},
+        {"colour and alpha",
+         {.width = 256, .height = 256, .color_type = PNG_COLOR_TYPE_RGB_ALPHA, .samples = rgba, .gamma = gamma}},
+        {"gray", {.width = 256, .height = 256, .color_type = PNG_COLOR_TYPE_GRAY, .samples = gray, .gamma = gamma}},
         {"gray, one value transparent",
-         {256, 256, PNG_COLOR_TYPE_GRAY, gray, {}, {}, png_color_16{0, 0, 0, 0, 77}, gamma}},
+         {.width = 256,
+          .height = 256,
+          .color_type = PNG_COLOR_TYPE_GRAY,
+          .samples = gray,
+          .transparent = png_color_16{0, 0, 0, 0, 77},
+          .gamma = gamma}},
         {"colour, one value transparent",
-         {256, 256, PNG_COLOR_TYPE_RGB, rgb, {}, {}, png_color_16{0, 10, 10, 10, 0}, gamma}},
-        {"palette, every entry's alpha", {256, 4, PNG_COLOR_TYPE_PALETTE, indices, palette, palette_alpha, {}, gamma}},
+         {.width = 256,
+          .height = 256,
+          .color_type = PNG_COLOR_TYPE_RGB,
+          .samples = rgb,
+          .transparent = png_color_16{0, 10, 10, 10, 0},
+          .gamma = gamma}},
+        {"palette, every entry's alpha",
+         {.width = 256,
+          .height = 4,
+          .color_type = PNG_COLOR_TYPE_PALETTE,
+          .samples = indices,
+          .palette = palette,
+          .palette_alpha = palette_alpha,
+          .gamma = gamma}},
         {"palette, alpha for its first entries",
-         {256, 4, PNG_COLOR_TYPE_PALETTE, indices, palette, {0, 128, 255, 3}, {}, gamma}},
+         {.width = 256,
+          .height = 4,
+          .color_type = PNG_COLOR_TYPE_PALETTE,
+          .samples = indices,
+          .palette = palette,
+          .palette_alpha = {0, 128, 255, 3},
+          .gamma = gamma}},
     };
     for (const Case& c : cases) {
       const std::string what = std::string(c.name) + ", gamma " + std::to_string(gamma);
